@@ -1,0 +1,38 @@
+#pragma once
+// The executable's command line: the contract that scripts and checks rely on.
+
+#include <optional>
+#include <string>
+
+namespace game {
+
+/// Ad service behaviour chosen with --ads.
+enum class AdsMode { Ready, None, Fail };
+
+/// Everything the command line can set.
+struct CommandLine {
+    bool headless = false;
+    float dt = 1.0f / 60.0f;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::optional<std::string> dataDir;
+    std::optional<unsigned long long> seed;
+    bool autoplay = false;
+    std::optional<std::string> remoteConfig;
+    AdsMode ads = AdsMode::Ready;
+    std::optional<std::string> report;
+    std::optional<std::string> screenshot;
+    bool help = false;
+};
+
+/// Result of parsing: the options, or a one-line reason they were rejected.
+struct ParseResult {
+    CommandLine options;
+    std::string error;  // empty on success
+};
+
+ParseResult ParseCommandLine(int argc, const char* const* argv);
+/// The --help text.
+const char* UsageText();
+
+}  // namespace game

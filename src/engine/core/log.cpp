@@ -1,0 +1,66 @@
+#include "engine/core/log.h"
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+Log::Sink g_sink;
+int g_errors = 0;
+bool g_infoEnabled = true;
+
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view message) {
+    if (level == LogLevel::Error) ++g_errors;
+    if (level == LogLevel::Info && !g_infoEnabled && !g_sink) return;
+    if (g_sink) {
+        g_sink(level, message);
+        return;
+    }
+    std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
+}
+
+void Log::Exception(const std::exception& e, std::string_view context) {
+    std::string text = "Exception";
+    if (!context.empty()) {
+        text += " in ";
+        text += context;
+    }
+    text += ": ";
+    text += e.what();
+    Write(LogLevel::Error, text);
+}
+
+Log::Sink Log::SetSink(Sink sink) {
+    Sink previous = std::move(g_sink);
+    g_sink = std::move(sink);
+    return previous;
+}
+
+int Log::ErrorCount() { return g_errors; }
+void Log::SetInfoEnabled(bool enabled) { g_infoEnabled = enabled; }
+
+LogCapture::LogCapture() {
+    previous_ = Log::SetSink([this](LogLevel level, std::string_view text) {
+        lines_.push_back({level, std::string(text)});
+    });
+}
+
+LogCapture::~LogCapture() { Log::SetSink(std::move(previous_)); }
+
+int LogCapture::Count(LogLevel level, std::string_view needle) const {
+    int n = 0;
+    for (const Line& line : lines_)
+        if (line.level == level && line.text.find(needle) != std::string::npos) ++n;
+    return n;
+}
+
+}  // namespace engine

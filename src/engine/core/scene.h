@@ -1,0 +1,89 @@
+#pragma once
+// All live GameObjects, the per-frame visit lists, and the queues that the loop drains (starts, destroys).
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+/// The set of objects the loop runs. Owned by EngineLoop.
+class Scene {
+public:
+    Scene() = default;
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    GameObject* CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+    /// Deferred to the end of the frame; the object and its children keep existing until then.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    /// What loading another scene does: every root not marked DontDestroyOnLoad is destroyed (deferred).
+    void DestroyAllButPersistent();
+    /// Runs the deferred destroys now (the loop calls this at the end of each frame).
+    void ProcessDestroys();
+    /// Destroys everything at once, with OnDisable/OnDestroy; used at shutdown.
+    void Clear();
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    GameObject* Find(std::string_view name) const;
+    size_t objectCount() const { return objects_.size(); }
+    /// Components visited by the update pass (live ones, active or not).
+    size_t updateListSize() const { return updateList_.size(); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class EngineLoop;
+
+    struct DestroyRequest {
+        Ref<GameObject> object;
+        Ref<Component> component;
+    };
+
+    void AddToLists(Component* c);
+    void RemoveFromLists(Component* c);
+    void EnqueueStart(Component* c);
+    void AddRoutineHost(GameObject* host);
+    void DestroyObjectNow(GameObject* object);
+    void DestroyComponentNow(Component* component);
+    void RemoveObjectStorage(GameObject* object);
+    void CompactLists();
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> updateList_, lateList_, fixedList_;
+    std::vector<Ref<Component>> startQueue_, startWork_;
+    std::vector<GameObject*> routineHosts_;
+    std::vector<DestroyRequest> destroyQueue_;
+    bool listsHaveHoles_ = false;
+    bool hostsHaveHoles_ = false;
+    bool processingDestroys_ = false;
+};
+
+template <class T>
+T* Scene::FindObjectOfType(bool includeInactive) const {
+    for (const auto& o : objects_) {
+        if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+        if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+void Scene::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
+    for (const auto& o : objects_) {
+        if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+        o->GetComponents<T>(out);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#include "engine/platform/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace engine::files {
+namespace fs = std::filesystem;
+namespace {
+std::string g_dataPath;
+std::set<std::string> g_pendingFiles, g_pendingDirs;
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path) {
+    throw std::runtime_error(what + " '" + path + "': " + std::strerror(errno));
+}
+
+void SyncPath(const std::string& path, int flags) {
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) return;  // gone since it was written: nothing left to make durable
+    ::fsync(fd);
+    ::close(fd);
+}
+}  // namespace
+
+std::string DefaultPersistentDataPath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tiny-nations";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tiny-nations";
+    return "data";
+}
+
+const std::string& PersistentDataPath() {
+    if (g_dataPath.empty()) g_dataPath = DefaultPersistentDataPath();
+    return g_dataPath;
+}
+
+void SetPersistentDataPath(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    g_dataPath = std::move(path);
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+bool IsDirectory(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+void CreateDirectories(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec || !fs::is_directory(path)) throw std::runtime_error("cannot create folder '" + path + "': " + ec.message());
+}
+
+std::optional<std::string> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(ss).str();
+}
+
+void WriteAtomic(const std::string& path, std::string_view contents) {
+    fs::path target(path);
+    std::string dir = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    std::string temp = dir + "/." + target.filename().string() + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) Fail("cannot write", temp);
+    const char* p = contents.data();
+    size_t left = contents.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int saved = errno;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            errno = saved;
+            Fail("cannot write", temp);
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        ::unlink(temp.c_str());
+        Fail("cannot write", temp);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        int saved = errno;
+        ::unlink(temp.c_str());
+        errno = saved;
+        Fail("cannot replace", path);
+    }
+    g_pendingFiles.insert(path);
+    g_pendingDirs.insert(dir);
+}
+
+void RemoveAll(const std::string& path) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    if (ec) throw std::runtime_error("cannot remove '" + path + "': " + ec.message());
+}
+
+void FlushDurable() {
+    for (const std::string& f : g_pendingFiles) SyncPath(f, O_RDONLY | O_CLOEXEC);
+    for (const std::string& d : g_pendingDirs) SyncPath(d, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    g_pendingFiles.clear();
+    g_pendingDirs.clear();
+}
+
+size_t PendingDurableCount() { return g_pendingFiles.size(); }
+
+}  // namespace engine::files

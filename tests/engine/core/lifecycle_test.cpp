@@ -1,0 +1,258 @@
+// The scene model's lifecycle and reference semantics that every game component relies on.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine_loop.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+/// Records every lifecycle call with its object's name.
+class Recorder : public Component {
+public:
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+    void Note(const char* what) {
+        if (g_events) g_events->push_back(name() + "." + what);
+    }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_events = &events; }
+    void TearDown() override { g_events = nullptr; }
+    std::vector<std::string> events;
+    EngineLoop loop;
+};
+
+TEST_F(LifecycleTest, AwakeAndOnEnableAtOnceThenStartBeforeFirstUpdate) {
+    GameObject* a = GameObject::Create("a");
+    a->AddComponent<Recorder>();
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    loop.Step(0.1f);
+    loop.Step(0.1f);
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate",
+                                                "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectAwakesOnFirstActivation) {
+    GameObject* a = GameObject::Create("a");
+    a->SetActive(false);
+    a->AddComponent<Recorder>();
+    loop.Step(0.1f);
+    EXPECT_TRUE(events.empty());
+    a->SetActive(true);
+    loop.Step(0.1f);
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DeactivationReachesActiveDescendantsOnly) {
+    GameObject* parent = GameObject::Create("p");
+    GameObject* child = GameObject::Create("c", &parent->transform());
+    GameObject* hidden = GameObject::Create("h", &parent->transform());
+    parent->AddComponent<Recorder>();
+    child->AddComponent<Recorder>();
+    hidden->AddComponent<Recorder>();
+    hidden->SetActive(false);
+    events.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(events, (std::vector<std::string>{"p.OnDisable", "c.OnDisable"}));
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    events.clear();
+    parent->SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"p.OnEnable", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
+    /// Destroys its target during Update and checks it still exists for the rest of the frame.
+    class Killer : public Component {
+    public:
+        GameObject* target = nullptr;
+        bool existedAfterDestroy = false;
+        void Update() override {
+            if (!target) return;
+            Ref<GameObject> ref(target);
+            engine::Destroy(target);
+            existedAfterDestroy = static_cast<bool>(ref);
+            target = nullptr;
+        }
+    };
+    GameObject* victim = GameObject::Create("v");
+    victim->AddComponent<Recorder>();
+    Ref<GameObject> ref(victim);
+    Killer* killer = GameObject::Create("k")->AddComponent<Killer>();
+    killer->target = victim;
+    loop.Step(0.1f);
+    EXPECT_TRUE(killer->existedAfterDestroy);
+    EXPECT_FALSE(ref);
+    // The victim was destroyed after its own Update of that frame: OnDisable, then OnDestroy.
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2], "v.OnDisable");
+    EXPECT_EQ(events.back(), "v.OnDestroy");
+}
+
+TEST_F(LifecycleTest, DestroyedObjectsGoInCallOrderWithTheirChildren) {
+    GameObject* first = GameObject::Create("first");
+    GameObject* child = GameObject::Create("child", &first->transform());
+    GameObject* second = GameObject::Create("second");
+    for (GameObject* o : {first, child, second}) o->AddComponent<Recorder>();
+    Ref<GameObject> childRef(child);
+    events.clear();
+    engine::Destroy(second);
+    engine::Destroy(first);
+    loop.Step(0.1f);
+    std::vector<std::string> destroys;
+    for (auto& e : events)
+        if (e.find("OnDestroy") != std::string::npos) destroys.push_back(e);
+    EXPECT_EQ(destroys, (std::vector<std::string>{"second.OnDestroy", "first.OnDestroy", "child.OnDestroy"}));
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(loop.scene().objectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, RefSurvivesDeactivationButNotDestroy) {
+    GameObject* a = GameObject::Create("a");
+    Recorder* r = a->AddComponent<Recorder>();
+    Ref<GameObject> objectRef(a);
+    Ref<Recorder> componentRef(r);
+    a->SetActive(false);
+    loop.Step(0.1f);
+    EXPECT_TRUE(objectRef);
+    EXPECT_TRUE(componentRef);
+    engine::Destroy(r);
+    loop.Step(0.1f);
+    EXPECT_TRUE(objectRef);
+    EXPECT_FALSE(componentRef);
+    EXPECT_EQ(a->GetComponent<Recorder>(), nullptr);
+}
+
+TEST_F(LifecycleTest, RefToAReusedSlotStaysEmpty) {
+    GameObject* a = GameObject::Create("a");
+    Ref<GameObject> old(a);
+    engine::Destroy(a);
+    loop.Step(0.1f);
+    // The next object may take the freed slot; the old reference must not see it.
+    GameObject* b = GameObject::Create("b");
+    EXPECT_FALSE(old);
+    EXPECT_TRUE(Ref<GameObject>(b));
+}
+
+TEST_F(LifecycleTest, GenerationWrapsPastZero) {
+    auto& table = detail::HandleTable::Get();
+    GameObject* a = GameObject::Create("a");
+    uint32_t index = a->handleIndex();
+    engine::Destroy(a);
+    loop.Step(0.1f);
+    // Force the freed slot to the last generation, so its next release wraps around.
+    table.slots[index].generation = UINT32_MAX;
+    ASSERT_EQ(table.freeList.back(), index);
+    GameObject* b = GameObject::Create("b");
+    ASSERT_EQ(b->handleIndex(), index);
+    Ref<GameObject> atMax(b);
+    engine::Destroy(b);
+    loop.Step(0.1f);
+    EXPECT_FALSE(atMax);
+    EXPECT_NE(table.slots[index].generation, 0u);  // 0 is reserved for the empty reference
+    EXPECT_FALSE(Ref<GameObject>());
+}
+
+TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedAndTheNextComponentStillUpdates) {
+    /// Throws from Update.
+    class Thrower : public Component {
+    public:
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    GameObject::Create("bad")->AddComponent<Thrower>();
+    GameObject::Create("good")->AddComponent<Recorder>();
+    LogCapture capture;
+    loop.Step(0.1f);
+    loop.Step(0.1f);
+    EXPECT_EQ(capture.Count(LogLevel::Error, "boom"), 2);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "'bad'"));
+    int goodUpdates = 0;
+    for (auto& e : events) goodUpdates += e == "good.Update";
+    EXPECT_EQ(goodUpdates, 2);
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    /// Adds a Recorder to its own object on the first Update.
+    class Spawner : public Component {
+    public:
+        void Update() override {
+            if (!done) gameObject().AddComponent<Recorder>();
+            done = true;
+        }
+        bool done = false;
+    };
+    GameObject* a = GameObject::Create("a");
+    a->AddComponent<Spawner>();
+    loop.Step(0.1f);
+    // The spawned component has not started, so it sees no LateUpdate this frame either.
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    events.clear();
+    loop.Step(0.1f);
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, SceneLoadKeepsOnlyPersistentRoots) {
+    GameObject* keep = GameObject::Create("keep");
+    keep->DontDestroyOnLoad();
+    GameObject* keptChild = GameObject::Create("keptChild", &keep->transform());
+    GameObject* drop = GameObject::Create("drop");
+    Ref<GameObject> k(keep), kc(keptChild), d(drop);
+    loop.scene().DestroyAllButPersistent();
+    loop.Step(0.1f);
+    EXPECT_TRUE(k);
+    EXPECT_TRUE(kc);
+    EXPECT_FALSE(d);
+}
+
+TEST_F(LifecycleTest, LookupsByTypeTagChildrenAndParents) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* child = GameObject::Create("child", &root->transform());
+    child->SetTag("Player");
+    Recorder* r = child->AddComponent<Recorder>();
+    EXPECT_EQ(root->GetComponentInChildren<Recorder>(), r);
+    EXPECT_EQ(child->GetComponentInParent<Recorder>(), r);
+    EXPECT_EQ(loop.scene().FindWithTag("Player"), child);
+    EXPECT_EQ(loop.scene().FindObjectOfType<Recorder>(), r);
+    child->SetActive(false);
+    EXPECT_EQ(loop.scene().FindObjectOfType<Recorder>(), nullptr);
+    EXPECT_EQ(loop.scene().FindObjectOfType<Recorder>(true), r);
+    EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), r);
+}
+
+TEST(TransformTest, WorldPlacementThroughParents) {
+    EngineLoop loop;
+    GameObject* parent = GameObject::Create("p");
+    parent->transform().SetLocalPosition({10, 0, 0});
+    parent->transform().SetLocalRotation(Quat::AngleAxis(90, Vec3::Up()));
+    parent->transform().SetLocalScale({2, 2, 2});
+    GameObject* child = GameObject::Create("c", &parent->transform());
+    child->transform().SetLocalPosition({1, 0, 0});
+    Vec3 p = child->transform().position();
+    EXPECT_NEAR(p.x, 10, 1e-4);
+    EXPECT_NEAR(p.z, -2, 1e-4);
+    child->transform().SetPosition({0, 5, 0});
+    EXPECT_NEAR(child->transform().position().y, 5, 1e-4);
+    // Re-parenting keeps the world position by default.
+    child->transform().SetParent(nullptr);
+    EXPECT_NEAR(child->transform().localPosition().y, 5, 1e-4);
+}
+
+}  // namespace
+}  // namespace engine
