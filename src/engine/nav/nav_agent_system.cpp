@@ -1,0 +1,666 @@
+#include "engine/nav/nav_agent_system.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourPathCorridor.h>
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace engine {
+
+static_assert(std::is_same_v<dtPolyRef, uint32_t>, "corridors store 32-bit Detour polygon references");
+
+namespace {
+
+enum AgentFlag : uint8_t {
+    kAlive = 1 << 0,
+    kEnabled = 1 << 1,
+    kOnMesh = 1 << 2,
+    kStopped = 1 << 3,
+    kHasPath = 1 << 4,
+};
+
+// Placing an agent (create, warp, enable): callers pass y = 0 while the ground is at ~5.2, and an area
+// rises from -10, so the vertical reach is wide; across, only a slip off the coast is forgiven.
+constexpr Vec3 kPlaceExtents{2.0f, 10.0f, 2.0f};
+// Destinations are looked for near first, then wider: a point out at sea still gives a partial path
+// to the nearest coast; nothing within 25 wu is Invalid.
+constexpr Vec3 kDestinationNear{2.0f, 10.0f, 2.0f};
+constexpr Vec3 kDestinationFar{25.0f, 10.0f, 25.0f};
+// A destination this close (across) to the mesh still counts as on it: the coast is eroded by the
+// build's agent radius (0.3 wu), so points on the beach give complete paths.
+constexpr float kOnMeshTolerance = 0.5f;
+// Longest polygon path one SetDestination plans; a 190 wu country has a few thousand polygons.
+constexpr int kMaxPathPolys = 8192;
+// Room a corridor keeps beyond its planned length for polygons picked up when a walker is pushed off
+// its path; a corridor that still runs out is planned again from where the walker stands.
+constexpr int kCorridorSlack = 64;
+// Corners fetched per walker per frame: the start point plus the next two turns.
+constexpr int kSteerCorners = 3;
+// Corners measured for remainingDistance; a longer path adds the straight line from the last one.
+constexpr int kMeasureCorners = 256;
+constexpr int kMaxVisited = 16;
+constexpr float kMinCornerDistance = 0.01f;
+constexpr float kArriveEpsilon = 0.01f;
+// Local avoidance among walkers: a uniform hash of 2 wu cells, looked up 3 x 3 around each walker.
+constexpr float kHashCell = 2.0f;
+constexpr float kPersonalSpace = 0.2f;  // Gap kept beyond the two radii.
+constexpr float kHorizon = 1.0f;        // [s] How far ahead a coming collision is avoided.
+constexpr float kSeparationWeight = 1.5f;
+constexpr float kAvoidWeight = 1.0f;
+
+float Dist2D(Vec3 a, Vec3 b) {
+    float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+uint32_t CellHash(int cx, int cz, uint32_t mask) {
+    return (static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cz) * 19349663u) & mask;
+}
+
+int CellOf(float v) {
+    return static_cast<int>(std::floor(v / kHashCell));
+}
+
+uint32_t NextPow2(uint32_t v) {
+    uint32_t p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
+const dtQueryFilter& WalkFilter() {
+    static const dtQueryFilter filter;  // Default: every polygon, cost by distance. Immutable.
+    return filter;
+}
+
+float TurnTowards(float current, float target, float maxStep) {
+    float delta = std::remainder(target - current, 360.0f);
+    if (std::fabs(delta) <= maxStep) return target;
+    return current + (delta > 0 ? maxStep : -maxStep);
+}
+
+}  // namespace
+
+NavAgentSystem::NavAgentSystem(NavMesh& navMesh)
+    : navMesh_(navMesh),
+      revision_(navMesh.Revision()),
+      removalRevision_(navMesh.RemovalRevision()),
+      pathScratch_(kMaxPathPolys),
+      cornerScratch_(kMeasureCorners * 3),
+      cornerFlagScratch_(kMeasureCorners) {}
+
+NavAgentSystem::~NavAgentSystem() = default;
+
+// ---- Slots and ids ----
+
+bool NavAgentSystem::Live(NavAgentId id) const {
+    return id.generation != 0 && id.index < generation_.size() && generation_[id.index] == id.generation &&
+           (flags_[id.index] & kAlive);
+}
+
+bool NavAgentSystem::IsValid(NavAgentId id) const {
+    return Live(id);
+}
+
+NavAgentId NavAgentSystem::IdAt(uint32_t index) const {
+    if (index >= generation_.size() || !(flags_[index] & kAlive)) return {};
+    return {index, generation_[index]};
+}
+
+NavAgentId NavAgentSystem::Create(Vec3 position, const NavAgentParams& params) {
+    SyncSurface();
+    uint32_t a;
+    if (!freeSlots_.empty()) {
+        a = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        a = static_cast<uint32_t>(generation_.size());
+        generation_.push_back(1);
+        flags_.push_back(0);
+        status_.push_back(NavPathStatus::Invalid);
+        pos_.emplace_back();
+        vel_.emplace_back();
+        destination_.emplace_back();
+        yaw_.push_back(0);
+        surface_.push_back(-1);
+        poly_.push_back(0);
+        params_.emplace_back();
+        activeSlot_.push_back(-1);
+        corridor_.push_back(-1);
+        remaining_.push_back(0);
+        remainingFrame_.push_back(0);
+    }
+    flags_[a] = kAlive | kEnabled;
+    status_[a] = NavPathStatus::Invalid;
+    vel_[a] = {};
+    yaw_[a] = 0;
+    remaining_[a] = 0;
+    remainingFrame_[a] = 0;
+    SetParams({a, generation_[a]}, params);
+    Place(a, position);
+    destination_[a] = pos_[a];
+    ++agentCount_;
+    return {a, generation_[a]};
+}
+
+void NavAgentSystem::Release(NavAgentId id) {
+    if (!Live(id)) return;
+    uint32_t a = id.index;
+    DropPath(a);
+    flags_[a] = 0;
+    surface_[a] = -1;
+    poly_[a] = 0;
+    if (++generation_[a] == 0) generation_[a] = 1;  // 0 means "none"
+    freeSlots_.push_back(a);
+    --agentCount_;
+}
+
+// ---- Surface changes ----
+
+void NavAgentSystem::SyncSurface() {
+    if (revision_ == navMesh_.Revision()) return;
+    bool removed = removalRevision_ != navMesh_.RemovalRevision();
+    revision_ = navMesh_.Revision();
+    removalRevision_ = navMesh_.RemovalRevision();
+    for (uint32_t a = 0; a < generation_.size(); ++a) {
+        if (!(flags_[a] & kAlive)) continue;
+        if (removed) {
+            // The polygons these agents stood on are gone with their data.
+            DropPath(a);
+            flags_[a] &= static_cast<uint8_t>(~kOnMesh);
+            surface_[a] = -1;
+            poly_[a] = 0;
+        }
+        // Agents waiting off the mesh (e.g. placed before their level's navmesh was added) land now.
+        if ((flags_[a] & kEnabled) && !(flags_[a] & kOnMesh)) Place(a, pos_[a]);
+    }
+}
+
+bool NavAgentSystem::Place(uint32_t a, Vec3 position) {
+    NavMesh::Nearest n = navMesh_.FindNearest(position, kPlaceExtents);
+    vel_[a] = {};
+    if (n.surface < 0) {
+        pos_[a] = position;
+        flags_[a] &= static_cast<uint8_t>(~kOnMesh);
+        surface_[a] = -1;
+        poly_[a] = 0;
+        return false;
+    }
+    pos_[a] = n.point;
+    flags_[a] |= kOnMesh;
+    surface_[a] = static_cast<int16_t>(n.surface);
+    poly_[a] = n.poly;
+    return true;
+}
+
+// ---- Walkers and corridors ----
+
+void NavAgentSystem::EnsureWalkerCapacity(size_t n) {
+    if (steer_.size() >= n) return;
+    size_t cap = NextPow2(static_cast<uint32_t>(std::max<size_t>(n, 64)));
+    active_.reserve(cap);
+    steer_.resize(cap);
+    desired_.resize(cap);
+    steerDist_.resize(cap);
+    steerIsEnd_.resize(cap);
+    arrived_.resize(cap);
+    hashKey_.resize(cap);
+    sorted_.resize(cap);
+    moved_.reserve(cap);
+    // Twice as many buckets as walkers keeps hash collisions rare.
+    bucketStart_.resize(cap * 2 + 1);
+    bucketFill_.resize(cap * 2);
+}
+
+void NavAgentSystem::Activate(uint32_t a) {
+    if (activeSlot_[a] >= 0) return;
+    EnsureWalkerCapacity(active_.size() + 1);
+    activeSlot_[a] = static_cast<int32_t>(active_.size());
+    active_.push_back(a);
+}
+
+void NavAgentSystem::Deactivate(uint32_t a) {
+    int32_t k = activeSlot_[a];
+    if (k < 0) return;
+    uint32_t last = active_.back();
+    active_[static_cast<size_t>(k)] = last;
+    activeSlot_[last] = k;
+    active_.pop_back();
+    activeSlot_[a] = -1;
+}
+
+int NavAgentSystem::AcquireCorridor() {
+    if (!freeCorridors_.empty()) {
+        int c = freeCorridors_.back();
+        freeCorridors_.pop_back();
+        return c;
+    }
+    corridors_.emplace_back();
+    freeCorridors_.reserve(corridors_.size());  // so that arrivals in Update never grow it
+    return static_cast<int>(corridors_.size() - 1);
+}
+
+void NavAgentSystem::ReleaseCorridor(uint32_t a) {
+    if (corridor_[a] < 0) return;
+    corridors_[static_cast<size_t>(corridor_[a])].count = 0;
+    freeCorridors_.push_back(corridor_[a]);
+    corridor_[a] = -1;
+}
+
+void NavAgentSystem::DropPath(uint32_t a) {
+    Deactivate(a);
+    ReleaseCorridor(a);
+    flags_[a] &= static_cast<uint8_t>(~kHasPath);
+    vel_[a] = {};
+    remaining_[a] = 0;
+    remainingFrame_[a] = 0;
+}
+
+// ---- Agent API ----
+
+void NavAgentSystem::SetEnabled(NavAgentId id, bool enabled) {
+    if (!Live(id)) return;
+    SyncSurface();
+    uint32_t a = id.index;
+    if (enabled == bool(flags_[a] & kEnabled)) return;
+    DropPath(a);
+    if (enabled) {
+        flags_[a] |= kEnabled;
+        Place(a, pos_[a]);
+    } else {
+        flags_[a] &= static_cast<uint8_t>(~(kEnabled | kOnMesh));
+        surface_[a] = -1;
+        poly_[a] = 0;
+    }
+}
+
+bool NavAgentSystem::IsEnabled(NavAgentId id) const {
+    return Live(id) && (flags_[id.index] & kEnabled);
+}
+
+NavPathStatus NavAgentSystem::SetDestination(NavAgentId id, Vec3 destination) {
+    if (!Live(id)) return NavPathStatus::Invalid;
+    SyncSurface();
+    uint32_t a = id.index;
+    destination_[a] = destination;
+    remainingFrame_[a] = 0;
+    auto invalid = [&] {
+        DropPath(a);
+        status_[a] = NavPathStatus::Invalid;
+        return NavPathStatus::Invalid;
+    };
+    if (!(flags_[a] & kEnabled) || !(flags_[a] & kOnMesh)) return invalid();
+
+    const int s = surface_[a];
+    const dtNavMesh* mesh = navMesh_.DetourMesh(s);
+    dtNavMeshQuery* query = navMesh_.DetourQuery(s);
+    const dtQueryFilter& filter = WalkFilter();
+    if (!mesh->isValidPolyRef(poly_[a])) return invalid();
+
+    // The destination on the agent's own navmesh: near first, then wider.
+    dtPolyRef endRef = 0;
+    float endPos[3];
+    bool over = false;
+    const float dest[3] = {destination.x, destination.y, destination.z};
+    query->findNearestPoly(dest, &kDestinationNear.x, &filter, &endRef, endPos, &over);
+    if (!endRef) query->findNearestPoly(dest, &kDestinationFar.x, &filter, &endRef, endPos, &over);
+    if (!endRef) return invalid();
+
+    int npath = 0;
+    dtStatus st = query->findPath(poly_[a], endRef, &pos_[a].x, endPos, &filter, pathScratch_.data(), &npath,
+                                  kMaxPathPolys);
+    if (dtStatusFailed(st) || npath == 0) return invalid();
+
+    bool reached = pathScratch_[static_cast<size_t>(npath - 1)] == endRef;
+    float offMesh = std::hypot(endPos[0] - destination.x, endPos[2] - destination.z);
+    Vec3 target{endPos[0], endPos[1], endPos[2]};
+    if (!reached) {
+        // The path stops on the polygon nearest the destination: walk to its closest point.
+        float closest[3];
+        query->closestPointOnPoly(pathScratch_[static_cast<size_t>(npath - 1)], endPos, closest, nullptr);
+        target = {closest[0], closest[1], closest[2]};
+    }
+    NavPathStatus status =
+        reached && offMesh <= kOnMeshTolerance ? NavPathStatus::Complete : NavPathStatus::Partial;
+
+    if (corridor_[a] < 0) corridor_[a] = AcquireCorridor();
+    Corridor& c = corridors_[static_cast<size_t>(corridor_[a])];
+    size_t need = static_cast<size_t>(npath + kCorridorSlack);
+    if (c.polys.size() < need) c.polys.resize(need);
+    std::copy_n(pathScratch_.begin(), npath, c.polys.begin());
+    c.count = npath;
+    c.target = target;
+    c.targetRef = pathScratch_[static_cast<size_t>(npath - 1)];
+
+    flags_[a] |= kHasPath;
+    status_[a] = status;
+    if (!(flags_[a] & kStopped)) Activate(a);
+    return status;
+}
+
+bool NavAgentSystem::Warp(NavAgentId id, Vec3 position) {
+    if (!Live(id)) return false;
+    SyncSurface();
+    uint32_t a = id.index;
+    if (!(flags_[a] & kEnabled)) return false;
+    DropPath(a);
+    return Place(a, position);
+}
+
+void NavAgentSystem::ResetPath(NavAgentId id) {
+    if (!Live(id)) return;
+    DropPath(id.index);
+}
+
+void NavAgentSystem::SetStopped(NavAgentId id, bool stopped) {
+    if (!Live(id)) return;
+    SyncSurface();
+    uint32_t a = id.index;
+    if (stopped) {
+        flags_[a] |= kStopped;
+        Deactivate(a);
+        vel_[a] = {};
+    } else {
+        flags_[a] &= static_cast<uint8_t>(~kStopped);
+        if (flags_[a] & kHasPath) Activate(a);
+    }
+}
+
+bool NavAgentSystem::IsStopped(NavAgentId id) const {
+    return Live(id) && (flags_[id.index] & kStopped);
+}
+
+bool NavAgentSystem::IsOnNavMesh(NavAgentId id) const {
+    return Live(id) && (flags_[id.index] & kOnMesh) && removalRevision_ == navMesh_.RemovalRevision();
+}
+
+bool NavAgentSystem::HasPath(NavAgentId id) const {
+    return Live(id) && (flags_[id.index] & kHasPath) && removalRevision_ == navMesh_.RemovalRevision();
+}
+
+NavPathStatus NavAgentSystem::PathStatus(NavAgentId id) const {
+    return Live(id) ? status_[id.index] : NavPathStatus::Invalid;
+}
+
+float NavAgentSystem::RemainingDistance(NavAgentId id) {
+    if (!Live(id)) return 0;
+    SyncSurface();
+    uint32_t a = id.index;
+    if (!(flags_[a] & kHasPath)) return remaining_[a];
+    if (remainingFrame_[a] != frame_) {
+        remaining_[a] = MeasureRemaining(a);
+        remainingFrame_[a] = frame_;
+    }
+    return remaining_[a];
+}
+
+Vec3 NavAgentSystem::Destination(NavAgentId id) const {
+    return Live(id) ? destination_[id.index] : Vec3{};
+}
+Vec3 NavAgentSystem::Position(NavAgentId id) const {
+    return Live(id) ? pos_[id.index] : Vec3{};
+}
+Vec3 NavAgentSystem::Velocity(NavAgentId id) const {
+    return Live(id) ? vel_[id.index] : Vec3{};
+}
+float NavAgentSystem::Yaw(NavAgentId id) const {
+    return Live(id) ? yaw_[id.index] : 0.0f;
+}
+
+void NavAgentSystem::SetYaw(NavAgentId id, float degrees) {
+    if (Live(id)) yaw_[id.index] = degrees;
+}
+
+const NavAgentParams& NavAgentSystem::Params(NavAgentId id) const {
+    static const NavAgentParams kDefaults{};
+    return Live(id) ? params_[id.index] : kDefaults;
+}
+
+void NavAgentSystem::SetParams(NavAgentId id, const NavAgentParams& params) {
+    if (id.index >= generation_.size() || generation_[id.index] != id.generation) return;
+    NavAgentParams p = params;
+    p.radius = std::max(0.0f, p.radius);
+    p.speed = std::max(0.0f, p.speed);
+    p.acceleration = std::max(0.0f, p.acceleration);
+    p.angularSpeed = std::max(0.0f, p.angularSpeed);
+    p.stoppingDistance = std::max(0.0f, p.stoppingDistance);
+    p.avoidancePriority = std::clamp(p.avoidancePriority, 0, 99);
+    params_[id.index] = p;
+}
+
+// ---- Path geometry ----
+
+int NavAgentSystem::FindCorners(uint32_t a, const Corridor& c, float* verts, unsigned char* flags) const {
+    float v[kSteerCorners * 3];
+    unsigned char f[kSteerCorners];
+    int n = 0;
+    navMesh_.DetourQuery(surface_[a])
+        ->findStraightPath(&pos_[a].x, &c.target.x, c.polys.data(), c.count, v, f, nullptr, &n,
+                           kSteerCorners);
+    // Skip the start point and turns the walker already stands on; keep the end even when close.
+    int out = 0;
+    for (int i = 0; i < n; ++i) {
+        bool end = f[i] & DT_STRAIGHTPATH_END;
+        if (!end && ((f[i] & DT_STRAIGHTPATH_START) ||
+                     Dist2D({v[i * 3], v[i * 3 + 1], v[i * 3 + 2]}, pos_[a]) < kMinCornerDistance))
+            continue;
+        std::copy_n(v + i * 3, 3, verts + out * 3);
+        flags[out++] = f[i];
+    }
+    return out;
+}
+
+float NavAgentSystem::MeasureRemaining(uint32_t a) {
+    const Corridor& c = corridors_[static_cast<size_t>(corridor_[a])];
+    int n = 0;
+    navMesh_.DetourQuery(surface_[a])
+        ->findStraightPath(&pos_[a].x, &c.target.x, c.polys.data(), c.count, cornerScratch_.data(),
+                           cornerFlagScratch_.data(), nullptr, &n, kMeasureCorners);
+    if (n == 0) return Dist2D(pos_[a], c.target);
+    float sum = 0;
+    Vec3 prev = pos_[a];
+    for (int i = 0; i < n; ++i) {
+        Vec3 p{cornerScratch_[i * 3], cornerScratch_[i * 3 + 1], cornerScratch_[i * 3 + 2]};
+        sum += Vec3::Distance(prev, p);
+        prev = p;
+    }
+    if (!(cornerFlagScratch_[static_cast<size_t>(n - 1)] & DT_STRAIGHTPATH_END))
+        sum += Vec3::Distance(prev, c.target);
+    return sum;
+}
+
+void NavAgentSystem::Replan(uint32_t a, Corridor& c) {
+    dtNavMeshQuery* query = navMesh_.DetourQuery(surface_[a]);
+    dtPolyRef endRef = c.targetRef;
+    int n = 0;
+    // Into the corridor's own storage: planning again never allocates.
+    query->findPath(poly_[a], endRef, &pos_[a].x, &c.target.x, &WalkFilter(), c.polys.data(), &n,
+                    static_cast<int>(c.polys.size()) - kCorridorSlack);
+    if (n > 0) c.count = n;
+}
+
+// ---- The frame step ----
+
+void NavAgentSystem::Update(float dt) {
+    moved_.clear();
+    SyncSurface();
+    if (!(dt > 0)) return;
+    ++frame_;
+    const size_t n = active_.size();
+    if (n == 0) return;
+
+    // 1. Corners: the next point each walker heads for, and the velocity it wants.
+    for (size_t k = 0; k < n; ++k) {
+        uint32_t a = active_[k];
+        const Corridor& c = corridors_[static_cast<size_t>(corridor_[a])];
+        const NavAgentParams& p = params_[a];
+        float verts[kSteerCorners * 3];
+        unsigned char cflags[kSteerCorners];
+        int nc = FindCorners(a, c, verts, cflags);
+        Vec3 steer = nc > 0 ? Vec3{verts[0], verts[1], verts[2]} : c.target;
+        bool isEnd = nc == 0 || (cflags[0] & DT_STRAIGHTPATH_END);
+        float dist = Dist2D(steer, pos_[a]);
+        steer_[k] = steer;
+        steerIsEnd_[k] = isEnd;
+        steerDist_[k] = dist;
+        arrived_[k] = 0;
+        float speed = p.speed;
+        if (isEnd && p.autoBraking) {
+            // Brake so as to stop at the stopping distance: v = sqrt(2 a d).
+            float d = std::max(0.0f, dist - p.stoppingDistance);
+            speed = std::min(speed, std::sqrt(2.0f * p.acceleration * d) + 0.05f);
+        }
+        desired_[k] =
+            dist > 1e-5f ? Vec3{(steer.x - pos_[a].x) / dist * speed, 0, (steer.z - pos_[a].z) / dist * speed}
+                         : Vec3{};
+    }
+
+    // 2. Spatial hash over walkers: counting sort of walker indices by cell bucket.
+    const uint32_t buckets = NextPow2(static_cast<uint32_t>(n * 2));
+    const uint32_t mask = buckets - 1;
+    std::fill_n(bucketStart_.begin(), buckets + 1, 0u);
+    for (size_t k = 0; k < n; ++k) {
+        const Vec3& q = pos_[active_[k]];
+        hashKey_[k] = CellHash(CellOf(q.x), CellOf(q.z), mask);
+        ++bucketStart_[hashKey_[k] + 1];
+    }
+    for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+    std::copy_n(bucketStart_.begin(), buckets, bucketFill_.begin());
+    for (size_t k = 0; k < n; ++k) sorted_[bucketFill_[hashKey_[k]]++] = static_cast<uint32_t>(k);
+
+    // 3. Avoidance among walkers: keep apart, and step aside from a collision coming within the
+    //    horizon. The walker with the larger priority number gives way; equal ones share it.
+    for (size_t k = 0; k < n; ++k) {
+        uint32_t a = active_[k];
+        const NavAgentParams& pa = params_[a];
+        const Vec3 pa_pos = pos_[a];
+        const Vec3 va = vel_[a];
+        float pushX = 0, pushZ = 0;
+        const int cx = CellOf(pa_pos.x), cz = CellOf(pa_pos.z);
+        for (int dz = -1; dz <= 1; ++dz) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                uint32_t b = CellHash(cx + dx, cz + dz, mask);
+                for (uint32_t s = bucketStart_[b]; s < bucketStart_[b + 1]; ++s) {
+                    uint32_t j = sorted_[s];
+                    if (j == k) continue;
+                    uint32_t o = active_[j];
+                    const NavAgentParams& po = params_[o];
+                    float yield = pa.avoidancePriority > po.avoidancePriority    ? 1.0f
+                                  : pa.avoidancePriority == po.avoidancePriority ? 0.5f
+                                                                                 : 0.0f;
+                    if (yield == 0.0f) continue;
+                    float rx = pos_[o].x - pa_pos.x, rz = pos_[o].z - pa_pos.z;  // towards the other
+                    float d2 = rx * rx + rz * rz;
+                    if (d2 > kHashCell * kHashCell) continue;  // hash neighbour of a far cell
+                    float minDist = pa.radius + po.radius + kPersonalSpace;
+                    float d = std::sqrt(d2);
+                    if (d < minDist) {
+                        float ux, uz;
+                        if (d > 1e-4f) {
+                            ux = -rx / d;
+                            uz = -rz / d;
+                        } else {  // On top of each other: split by slot order, deterministically.
+                            ux = a < o ? 1.0f : -1.0f;
+                            uz = 0;
+                        }
+                        float w = (minDist - d) / minDist * pa.speed * kSeparationWeight * yield;
+                        pushX += ux * w;
+                        pushZ += uz * w;
+                    }
+                    // Closest approach of the two, at their current velocities.
+                    float wx = va.x - vel_[o].x, wz = va.z - vel_[o].z;
+                    float w2 = wx * wx + wz * wz;
+                    if (w2 < 1e-6f) continue;
+                    float t = (rx * wx + rz * wz) / w2;
+                    if (t <= 0 || t >= kHorizon) continue;
+                    float sx = rx - wx * t, sz = rz - wz * t;  // other minus self at time t
+                    float sd = std::sqrt(sx * sx + sz * sz);
+                    if (sd >= minDist) continue;
+                    float ux, uz;
+                    if (sd > 1e-3f) {
+                        ux = -sx / sd;
+                        uz = -sz / sd;
+                    } else {  // Head on: both turn to their own right.
+                        float vl = std::sqrt(va.x * va.x + va.z * va.z);
+                        ux = vl > 1e-4f ? -va.z / vl : 1.0f;
+                        uz = vl > 1e-4f ? va.x / vl : 0.0f;
+                    }
+                    float w =
+                        (minDist - sd) / minDist * (1.0f - t / kHorizon) * pa.speed * kAvoidWeight * yield;
+                    pushX += ux * w;
+                    pushZ += uz * w;
+                }
+            }
+        }
+        Vec3 des = desired_[k];
+        des.x += pushX;
+        des.z += pushZ;
+        float len = std::sqrt(des.x * des.x + des.z * des.z);
+        if (len > pa.speed && len > 0) des = des * (pa.speed / len);
+        desired_[k] = des;
+    }
+
+    // 4. Integrate within the acceleration limit, move along the surface, turn, and see who arrived.
+    for (size_t k = 0; k < n; ++k) {
+        uint32_t a = active_[k];
+        const NavAgentParams& p = params_[a];
+        Corridor& c = corridors_[static_cast<size_t>(corridor_[a])];
+        Vec3 v = vel_[a];
+        float dvx = desired_[k].x - v.x, dvz = desired_[k].z - v.z;
+        float dv = std::sqrt(dvx * dvx + dvz * dvz);
+        float maxDv = p.acceleration * dt;
+        if (dv > maxDv) {
+            dvx *= maxDv / dv;
+            dvz *= maxDv / dv;
+        }
+        v.x += dvx;
+        v.z += dvz;
+        v.y = 0;
+
+        Vec3 from = pos_[a];
+        Vec3 to{from.x + v.x * dt, from.y, from.z + v.z * dt};
+        float step = std::sqrt(v.x * v.x + v.z * v.z) * dt;
+        if (steerIsEnd_[k] && step >= steerDist_[k]) to = steer_[k];  // land on the end, do not overshoot
+
+        float result[3];
+        dtPolyRef visited[kMaxVisited];
+        int nvisited = 0;
+        dtNavMeshQuery* query = navMesh_.DetourQuery(surface_[a]);
+        if (dtStatusSucceed(query->moveAlongSurface(c.polys[0], &from.x, &to.x, &WalkFilter(), result,
+                                                    visited, &nvisited, kMaxVisited)) &&
+            nvisited > 0) {
+            int cap = static_cast<int>(c.polys.size());
+            c.count = dtMergeCorridorStartMoved(c.polys.data(), c.count, cap, visited, nvisited);
+            float h = result[1];
+            if (dtStatusSucceed(query->getPolyHeight(c.polys[0], result, &h))) result[1] = h;
+            pos_[a] = {result[0], result[1], result[2]};
+            poly_[a] = c.polys[0];
+            // A corridor full to the brim may have lost its end: plan it again from here.
+            if (c.count >= cap - 1) Replan(a, c);
+        }
+        // Velocity is what was actually travelled, so a walker sliding along the coast slows down.
+        vel_[a] = {(pos_[a].x - from.x) / dt, 0, (pos_[a].z - from.z) / dt};
+        float vlen2 = vel_[a].x * vel_[a].x + vel_[a].z * vel_[a].z;
+        if (vlen2 > 1e-4f) {
+            float heading = std::atan2(vel_[a].x, vel_[a].z) * kRad2Deg;
+            yaw_[a] = TurnTowards(yaw_[a], heading, p.angularSpeed * dt);
+        }
+        moved_.push_back(a);
+
+        if (steerIsEnd_[k]) {
+            float left = Dist2D(pos_[a], c.target);
+            if (left <= std::max(p.stoppingDistance, kArriveEpsilon)) arrived_[k] = 1;
+        }
+    }
+
+    // 5. Arrivals leave the active list (from the back, so swap-removal never skips a walker).
+    for (size_t k = n; k-- > 0;) {
+        if (!arrived_[k]) continue;
+        DropPath(active_[k]);  // remaining distance 0, path status kept
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+#pragma once
+// Navigation agents for a population of thousands. A standing agent costs nothing per frame: only
+// walkers (agents with a path, not stopped) are in the active list that Update visits. Paths are
+// planned at once in SetDestination with our own Detour query, so there is no request queue and no
+// cap on agents. Design and measured costs: docs/navigation.md. Main thread only.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/nav/nav_mesh.h"
+
+namespace engine {
+
+/// Result of planning a path, kept until the next SetDestination.
+enum class NavPathStatus : uint8_t {
+    Complete,  ///< The path reaches the destination, which lies on the mesh.
+    Partial,   ///< The path ends elsewhere: destination in the sea, on another island, or off the mesh.
+    Invalid,   ///< No walkable polygon near the agent or near the destination: no path.
+};
+
+/// Handle of an agent: slot index plus generation, so an id of a released agent never reaches its
+/// slot's next occupant. Generation 0 is "none".
+struct NavAgentId {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    explicit operator bool() const { return generation != 0; }
+    bool operator==(const NavAgentId&) const = default;
+};
+
+/// Movement settings of one agent.
+struct NavAgentParams {
+    float radius = 0.3f;          ///< [Units: wu] [Limit: >= 0] Personal space among walkers.
+    float speed = 3.5f;           ///< [Units: wu/s] [Limit: >= 0] Top speed.
+    float acceleration = 8.0f;    ///< [Units: wu/s²] [Limit: > 0] Limit on speeding up, braking and turning.
+    float angularSpeed = 120.0f;  ///< [Units: deg/s] How fast the facing turns towards the velocity.
+    float stoppingDistance = 0.0f;  ///< [Units: wu] [Limit: >= 0] Arrived when this close to the path's end.
+    bool autoBraking = true;        ///< Slow down before the end of the path instead of overshooting.
+    /// [Limit: 0..99] When two walkers meet, the one with the larger number gives way; equal numbers
+    /// share the avoiding. Standing agents are not avoided at all.
+    int avoidancePriority = 50;
+};
+
+/// Every navigation agent of the game, stored as arrays with a free list and generation-checked ids.
+/// An enabled agent that found the mesh owns its position: move it with Warp, not by writing it.
+/// Calls with a stale or empty id do nothing and read as defaults.
+class NavAgentSystem {
+public:
+    explicit NavAgentSystem(NavMesh& navMesh);
+    ~NavAgentSystem();
+    NavAgentSystem(const NavAgentSystem&) = delete;
+    NavAgentSystem& operator=(const NavAgentSystem&) = delete;
+
+    /// Makes an enabled agent at `position`, placed on the nearest walkable point when one is near
+    /// (within 2 wu across, 10 wu up or down); otherwise it waits off the mesh at `position`.
+    NavAgentId Create(Vec3 position, const NavAgentParams& params = {});
+    /// Frees the agent; its id turns stale.
+    void Release(NavAgentId id);
+    bool IsValid(NavAgentId id) const;
+    size_t AgentCount() const { return agentCount_; }
+    /// Agents the next Update steps.
+    size_t WalkingCount() const { return active_.size(); }
+
+    /// Disabling takes the agent out of the simulation where it stands (its position is kept, its path
+    /// dropped). Enabling places it at its position, snapped to the mesh, with no path.
+    void SetEnabled(NavAgentId id, bool enabled);
+    bool IsEnabled(NavAgentId id) const;
+
+    /// Plans a path from where the agent stands and starts walking it (unless stopped). The answer is
+    /// also pathStatus until the next call. Callers may pass any height (the ground is at ~5.2).
+    NavPathStatus SetDestination(NavAgentId id, Vec3 destination);
+    /// Teleports the agent onto the nearest walkable point and drops its path. False (and off the mesh
+    /// at `position`) when no walkable point is near; false for a disabled agent.
+    bool Warp(NavAgentId id, Vec3 position);
+    /// Drops the path; the agent stands where it is.
+    void ResetPath(NavAgentId id);
+    /// A stopped agent stands but keeps its path; clearing the flag walks on.
+    void SetStopped(NavAgentId id, bool stopped);
+    bool IsStopped(NavAgentId id) const;
+
+    bool IsOnNavMesh(NavAgentId id) const;
+    bool HasPath(NavAgentId id) const;
+    NavPathStatus PathStatus(NavAgentId id) const;
+    /// [Units: wu] Distance left along the path (to a partial path's end); 0 without a path and once
+    /// arrived (within the stopping distance). Computed on demand, at most once per Update.
+    float RemainingDistance(NavAgentId id);
+    /// The destination of the last SetDestination (as requested), or the position without one.
+    Vec3 Destination(NavAgentId id) const;
+    Vec3 Position(NavAgentId id) const;
+    /// [Units: wu/s]
+    Vec3 Velocity(NavAgentId id) const;
+    /// [Units: degrees] Facing about +y; 0 looks along +z, 90 along +x.
+    float Yaw(NavAgentId id) const;
+    void SetYaw(NavAgentId id, float degrees);
+
+    const NavAgentParams& Params(NavAgentId id) const;
+    void SetParams(NavAgentId id, const NavAgentParams& params);
+
+    /// Steps every walker by `dt` seconds [Limit: > 0; 0 or less does nothing]. Allocates nothing.
+    void Update(float dt);
+    /// Slot indices of the agents the last Update moved (walkers, including those that arrived in it).
+    std::span<const uint32_t> MovedAgents() const { return moved_; }
+    /// The live id in a slot (for MovedAgents); empty if the slot is free.
+    NavAgentId IdAt(uint32_t index) const;
+
+private:
+    struct Corridor {
+        std::vector<uint32_t>
+            polys;  // Polygon path from the agent's polygon to the target's; size = capacity.
+        int count = 0;
+        Vec3 target;             // Point on the last polygon the agent walks to.
+        uint32_t targetRef = 0;  // That polygon.
+    };
+
+    bool Live(NavAgentId id) const;
+    void SyncSurface();
+    bool Place(uint32_t a, Vec3 position);
+    void Activate(uint32_t a);
+    void Deactivate(uint32_t a);
+    void DropPath(uint32_t a);
+    int AcquireCorridor();
+    void ReleaseCorridor(uint32_t a);
+    void EnsureWalkerCapacity(size_t n);
+    int FindCorners(uint32_t a, const Corridor& c, float* verts, unsigned char* flags) const;
+    float MeasureRemaining(uint32_t a);
+    void Replan(uint32_t a, Corridor& c);
+
+    NavMesh& navMesh_;
+    uint32_t revision_ = 0, removalRevision_ = 0;
+    uint32_t frame_ = 1;
+    size_t agentCount_ = 0;
+
+    // Per agent slot.
+    std::vector<uint32_t> generation_;
+    std::vector<uint8_t> flags_;
+    std::vector<NavPathStatus> status_;
+    std::vector<Vec3> pos_, vel_, destination_;
+    std::vector<float> yaw_;
+    std::vector<int16_t> surface_;
+    std::vector<uint32_t> poly_;
+    std::vector<NavAgentParams> params_;
+    std::vector<int32_t> activeSlot_;
+    std::vector<int32_t> corridor_;
+    std::vector<float> remaining_;
+    std::vector<uint32_t> remainingFrame_;
+    std::vector<uint32_t> freeSlots_;
+
+    std::vector<Corridor> corridors_;
+    std::vector<int32_t> freeCorridors_;
+
+    // Per walker (index into active_), sized ahead so that Update never grows them.
+    std::vector<uint32_t> active_;
+    std::vector<Vec3> steer_, desired_;
+    std::vector<float> steerDist_;
+    std::vector<uint8_t> steerIsEnd_, arrived_;
+    std::vector<uint32_t> hashKey_, sorted_, bucketStart_, bucketFill_;
+    std::vector<uint32_t> moved_;
+
+    std::vector<uint32_t> pathScratch_;
+    std::vector<float> cornerScratch_;
+    std::vector<unsigned char> cornerFlagScratch_;
+};
+
+}  // namespace engine

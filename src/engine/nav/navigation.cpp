@@ -1,0 +1,51 @@
+#include "engine/nav/navigation.h"
+
+#include <stdexcept>
+
+#include "engine/core/engine_loop.h"
+#include "engine/core/time.h"
+#include "engine/nav/nav_mesh_agent.h"
+
+namespace engine {
+
+Navigation::Navigation(EngineLoop& loop) : loop_(loop) {
+    if (current_) throw std::logic_error("a Navigation already exists; make one per EngineLoop");
+    current_ = this;
+    phaseId_ = loop.AddPhaseCallback(LoopPhase::Navigation, [this] { Step(Time::deltaTime()); });
+}
+
+Navigation::~Navigation() {
+    if (EngineLoop::Current() == &loop_) loop_.RemovePhaseCallback(phaseId_);
+    // Components that outlive us keep their settings and become inert.
+    for (NavMeshAgent* owner : owners_)
+        if (owner) {
+            owner->navigation_ = nullptr;
+            owner->id_ = {};
+        }
+    current_ = nullptr;
+}
+
+void Navigation::Step(float dt) {
+    agents_.Update(dt);
+    for (uint32_t slot : agents_.MovedAgents()) {
+        NavMeshAgent* owner = owners_[slot];
+        if (!owner) continue;
+        NavAgentId id = agents_.IdAt(slot);
+        owner->SyncTransform(agents_.Position(id), agents_.Yaw(id));
+    }
+}
+
+NavAgentId Navigation::Attach(NavMeshAgent* agent, Vec3 position, const NavAgentParams& params) {
+    NavAgentId id = agents_.Create(position, params);
+    if (owners_.size() <= id.index) owners_.resize(id.index + 1, nullptr);
+    owners_[id.index] = agent;
+    return id;
+}
+
+void Navigation::Detach(NavAgentId id) {
+    if (!agents_.IsValid(id)) return;
+    owners_[id.index] = nullptr;
+    agents_.Release(id);
+}
+
+}  // namespace engine

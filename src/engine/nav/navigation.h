@@ -1,0 +1,47 @@
+#pragma once
+// The game's navigation: the navmesh surface and every agent, stepped in the loop's navigation phase
+// (after tweens, before LateUpdate). One exists at a time, next to the EngineLoop; Current() finds it.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/nav/nav_agent_system.h"
+#include "engine/nav/nav_mesh.h"
+
+namespace engine {
+
+class EngineLoop;
+class NavMeshAgent;
+
+/// Owns the NavMesh and the NavAgentSystem, steps the agents by the game delta every frame, and
+/// writes the transforms of the agents that moved (and only those).
+class Navigation {
+public:
+    /// Registers with `loop`'s navigation phase and becomes Current(). [Limit: one at a time]
+    explicit Navigation(EngineLoop& loop);
+    ~Navigation();
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
+
+    static Navigation* Current() { return current_; }
+
+    NavMesh& navMesh() { return navMesh_; }
+    NavAgentSystem& agents() { return agents_; }
+
+    /// One navigation step: agents move by `dt` game seconds, then moved agents' transforms are written.
+    void Step(float dt);
+
+private:
+    friend class NavMeshAgent;
+    NavAgentId Attach(NavMeshAgent* agent, Vec3 position, const NavAgentParams& params);
+    void Detach(NavAgentId id);
+
+    static inline Navigation* current_ = nullptr;
+    EngineLoop& loop_;
+    int phaseId_ = 0;
+    NavMesh navMesh_;
+    NavAgentSystem agents_{navMesh_};
+    std::vector<NavMeshAgent*> owners_;  // by agent slot
+};
+
+}  // namespace engine

@@ -1,0 +1,359 @@
+#include "engine/nav/nav_agent_system.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/nav/alloc_counter.h"
+#include "engine/nav/nav_test_levels.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+float Dist2D(Vec3 a, Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+class NavAgentSystemTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { data_ = new NavMeshData(BuildNavMeshData(navtest::TwoIslands())); }
+    static void TearDownTestSuite() { delete data_; }
+    void SetUp() override { mesh_.AddNavMeshData(*data_); }
+
+    // Steps until the agent stops walking or `seconds` pass; returns the frames stepped.
+    int StepUntilStanding(NavAgentId id, float seconds) {
+        int frames = 0;
+        while (agents_.HasPath(id) && !agents_.IsStopped(id) && frames < seconds / kDt) {
+            agents_.Update(kDt);
+            ++frames;
+        }
+        return frames;
+    }
+
+    static NavMeshData* data_;
+    NavMesh mesh_;
+    NavAgentSystem agents_{mesh_};
+};
+
+NavMeshData* NavAgentSystemTest::data_ = nullptr;
+
+}  // namespace
+
+TEST_F(NavAgentSystemTest, WalksToAReachablePointAndArrives) {
+    NavAgentId id = agents_.Create(navtest::kWestInland);
+    ASSERT_TRUE(agents_.IsOnNavMesh(id));
+    EXPECT_NEAR(agents_.Position(id).y, 5.2f, 0.2f) << "placed on the surface though asked at y = 0";
+
+    // Across the island, around the lake.
+    EXPECT_EQ(agents_.SetDestination(id, navtest::kWestFarCorner), NavPathStatus::Complete);
+    EXPECT_EQ(agents_.WalkingCount(), 1u);
+    float start = agents_.RemainingDistance(id);
+    EXPECT_GT(start, Dist2D(navtest::kWestInland, navtest::kWestFarCorner) - 0.01f);
+
+    agents_.Update(kDt);
+    ASSERT_EQ(agents_.MovedAgents().size(), 1u);
+    EXPECT_EQ(agents_.IdAt(agents_.MovedAgents()[0]), id);
+    EXPECT_GT(std::hypot(agents_.Velocity(id).x, agents_.Velocity(id).z), 0.0f);
+    EXPECT_LT(agents_.RemainingDistance(id), start);
+
+    int frames = StepUntilStanding(id, 30);
+    EXPECT_LT(frames, 30 / kDt) << "never arrived";
+    EXPECT_LT(agents_.RemainingDistance(id), 0.1f);
+    EXPECT_EQ(agents_.PathStatus(id), NavPathStatus::Complete);
+    EXPECT_LT(Dist2D(agents_.Position(id), navtest::kWestFarCorner), 0.1f);
+    EXPECT_EQ(agents_.WalkingCount(), 0u) << "an arrived agent costs nothing per frame";
+    EXPECT_EQ(agents_.Velocity(id), Vec3{});
+    // Facing follows the walk (north-east: +x and +z, yaw ~45).
+    EXPECT_GT(agents_.Yaw(id), 0.0f);
+    EXPECT_LT(agents_.Yaw(id), 90.0f);
+}
+
+TEST_F(NavAgentSystemTest, UnreachableDestinationsAreNotComplete) {
+    struct Case {
+        Vec3 destination;
+        NavPathStatus expected;
+    } cases[] = {
+        {navtest::kEastInland, NavPathStatus::Partial},  // another island
+        {navtest::kNearSea, NavPathStatus::Partial},     // in the sea, the coast within reach
+        {{-125, 0, -125}, NavPathStatus::Partial},       // in the lake
+        {navtest::kFarSea, NavPathStatus::Invalid},      // nothing near at all
+    };
+    for (const Case& c : cases) {
+        NavAgentId id = agents_.Create(navtest::kWestInland);
+        EXPECT_EQ(agents_.SetDestination(id, c.destination), c.expected)
+            << c.destination.x << "," << c.destination.z;
+        EXPECT_EQ(agents_.PathStatus(id), c.expected);
+        StepUntilStanding(id, 60);
+        EXPECT_EQ(agents_.PathStatus(id), c.expected) << "kept until the next SetDestination";
+        EXPECT_EQ(agents_.RemainingDistance(id), 0.0f);
+        Vec3 p = agents_.Position(id);
+        EXPECT_LE(p.x, -110.0f) << "stays on the west island";
+        if (c.expected == NavPathStatus::Invalid) {
+            EXPECT_EQ(Dist2D(p, navtest::kWestInland), 0.0f);
+        }
+        agents_.Release(id);
+    }
+}
+
+TEST_F(NavAgentSystemTest, PartialPathEndsAtTheCoastNearestTheDestination) {
+    NavAgentId id = agents_.Create(navtest::kWestInland);
+    ASSERT_EQ(agents_.SetDestination(id, navtest::kNearSea), NavPathStatus::Partial);
+    StepUntilStanding(id, 60);
+    // The island's north-east corner (-110, -110), less the erosion.
+    EXPECT_LT(Dist2D(agents_.Position(id), {-110, 0, -110}), 1.0f);
+}
+
+TEST_F(NavAgentSystemTest, DisablingStopsInPlaceAndEnablingWalksOnFromThere) {
+    NavAgentId id = agents_.Create(navtest::kWestInland);
+    agents_.SetDestination(id, navtest::kWestFarCorner);
+    for (int i = 0; i < 60; ++i) agents_.Update(kDt);
+    Vec3 halfway = agents_.Position(id);
+    ASSERT_GT(Dist2D(halfway, navtest::kWestInland), 1.0f);
+
+    agents_.SetEnabled(id, false);
+    EXPECT_FALSE(agents_.IsEnabled(id));
+    EXPECT_FALSE(agents_.IsOnNavMesh(id));
+    EXPECT_FALSE(agents_.HasPath(id));
+    EXPECT_EQ(agents_.WalkingCount(), 0u);
+    EXPECT_EQ(agents_.SetDestination(id, navtest::kWestFarCorner), NavPathStatus::Invalid);
+    EXPECT_FALSE(agents_.Warp(id, navtest::kWestInland));
+    for (int i = 0; i < 60; ++i) agents_.Update(kDt);
+    EXPECT_EQ(agents_.Position(id), halfway);
+
+    agents_.SetEnabled(id, true);
+    EXPECT_TRUE(agents_.IsOnNavMesh(id));
+    EXPECT_FALSE(agents_.HasPath(id));
+    EXPECT_LT(Dist2D(agents_.Position(id), halfway), 1e-3f);
+    ASSERT_EQ(agents_.SetDestination(id, navtest::kWestFarCorner), NavPathStatus::Complete);
+    EXPECT_LT(agents_.RemainingDistance(id), Dist2D(navtest::kWestInland, navtest::kWestFarCorner) - 1.0f)
+        << "walks on from where it stands";
+    StepUntilStanding(id, 30);
+    EXPECT_LT(Dist2D(agents_.Position(id), navtest::kWestFarCorner), 0.1f);
+}
+
+TEST_F(NavAgentSystemTest, EnablingAfterARisePlacesTheAgentOnTheGround) {
+    // An area rises from -10 with its agents disabled; they land where their objects are now.
+    NavAgentId id = agents_.Create(navtest::kWestInland);
+    agents_.SetEnabled(id, false);
+    agents_.SetEnabled(id, true);
+    EXPECT_TRUE(agents_.IsOnNavMesh(id));
+    EXPECT_NEAR(agents_.Position(id).y, 5.2f, 0.2f);
+}
+
+TEST_F(NavAgentSystemTest, StoppedKeepsThePathAndResumes) {
+    NavAgentId id = agents_.Create(navtest::kWestInland);
+    agents_.SetDestination(id, navtest::kWestFarCorner);
+    for (int i = 0; i < 30; ++i) agents_.Update(kDt);
+    agents_.SetStopped(id, true);
+    Vec3 here = agents_.Position(id);
+    float left = agents_.RemainingDistance(id);
+    for (int i = 0; i < 60; ++i) agents_.Update(kDt);
+    EXPECT_EQ(agents_.Position(id), here);
+    EXPECT_EQ(agents_.WalkingCount(), 0u);
+    EXPECT_TRUE(agents_.HasPath(id));
+    EXPECT_NEAR(agents_.RemainingDistance(id), left, 1e-3f);
+    // A new destination while stopped is planned but not walked.
+    EXPECT_EQ(agents_.SetDestination(id, navtest::kWestFarCorner), NavPathStatus::Complete);
+    agents_.Update(kDt);
+    EXPECT_EQ(agents_.Position(id), here);
+
+    agents_.SetStopped(id, false);
+    StepUntilStanding(id, 30);
+    EXPECT_LT(agents_.RemainingDistance(id), 0.1f);
+    EXPECT_LT(Dist2D(agents_.Position(id), navtest::kWestFarCorner), 0.1f);
+}
+
+TEST_F(NavAgentSystemTest, WarpSnapsOntoTheMeshOrFails) {
+    NavAgentId id = agents_.Create(navtest::kWestInland);
+    agents_.SetDestination(id, navtest::kWestFarCorner);
+    EXPECT_TRUE(agents_.Warp(id, {-135, 0, -115}));
+    EXPECT_FALSE(agents_.HasPath(id)) << "warp drops the path";
+    EXPECT_EQ(agents_.WalkingCount(), 0u);
+    EXPECT_LT(Dist2D(agents_.Position(id), {-135, 0, -115}), 1e-3f);
+    EXPECT_TRUE(agents_.Warp(id, {-109.5f, 0, -130}));  // a step off the coast lands on it
+    EXPECT_TRUE(agents_.IsOnNavMesh(id));
+
+    EXPECT_FALSE(agents_.Warp(id, navtest::kFarSea));
+    EXPECT_FALSE(agents_.IsOnNavMesh(id));
+    EXPECT_EQ(agents_.Position(id), navtest::kFarSea);
+    EXPECT_EQ(agents_.SetDestination(id, navtest::kWestInland), NavPathStatus::Invalid);
+    EXPECT_TRUE(agents_.Warp(id, navtest::kEastInland));
+    EXPECT_EQ(agents_.SetDestination(id, {-80, 0, -135}), NavPathStatus::Complete);
+}
+
+TEST_F(NavAgentSystemTest, ReleasedIdsGoStaleAndSlotsAreReused) {
+    NavAgentId a = agents_.Create(navtest::kWestInland);
+    agents_.SetDestination(a, navtest::kWestFarCorner);
+    agents_.Release(a);
+    EXPECT_FALSE(agents_.IsValid(a));
+    EXPECT_EQ(agents_.WalkingCount(), 0u);
+    NavAgentId b = agents_.Create(navtest::kEastInland);
+    EXPECT_EQ(b.index, a.index);
+    EXPECT_NE(b.generation, a.generation);
+    // The stale id reaches nothing.
+    EXPECT_EQ(agents_.SetDestination(a, navtest::kWestFarCorner), NavPathStatus::Invalid);
+    agents_.SetEnabled(a, false);
+    EXPECT_TRUE(agents_.IsEnabled(b));
+    EXPECT_FALSE(agents_.HasPath(b));
+    EXPECT_EQ(agents_.AgentCount(), 1u);
+    EXPECT_FALSE(agents_.IsValid(NavAgentId{}));
+}
+
+TEST_F(NavAgentSystemTest, RemovingTheMeshTakesAgentsOffAndAddingItPutsThemBack) {
+    NavAgentId id = agents_.Create(navtest::kWestInland);
+    agents_.SetDestination(id, navtest::kWestFarCorner);
+    mesh_.RemoveAllNavMeshData();
+    agents_.Update(kDt);
+    EXPECT_FALSE(agents_.IsOnNavMesh(id));
+    EXPECT_FALSE(agents_.HasPath(id));
+    EXPECT_EQ(agents_.SetDestination(id, navtest::kWestFarCorner), NavPathStatus::Invalid);
+    // An agent made while there is no mesh waits, then lands when its level's data comes.
+    NavAgentId early = agents_.Create(navtest::kEastInland);
+    EXPECT_FALSE(agents_.IsOnNavMesh(early));
+    mesh_.AddNavMeshData(*data_);
+    agents_.Update(kDt);
+    EXPECT_TRUE(agents_.IsOnNavMesh(id));
+    EXPECT_TRUE(agents_.IsOnNavMesh(early));
+    EXPECT_EQ(agents_.SetDestination(early, {-80, 0, -135}), NavPathStatus::Complete);
+}
+
+TEST_F(NavAgentSystemTest, TheLargerPriorityNumberGivesWay) {
+    // Two walkers head on along the same line; the less important one swerves more.
+    NavAgentParams important, yielding;
+    important.avoidancePriority = 10;
+    yielding.avoidancePriority = 90;
+    NavAgentId a = agents_.Create({-145, 0, -140}, important);
+    NavAgentId b = agents_.Create({-115, 0, -140}, yielding);
+    ASSERT_EQ(agents_.SetDestination(a, {-115, 0, -140}), NavPathStatus::Complete);
+    ASSERT_EQ(agents_.SetDestination(b, {-145, 0, -140}), NavPathStatus::Complete);
+    float swerveA = 0, swerveB = 0, closest = 1e9f;
+    for (int i = 0; i < 30 / kDt && (agents_.HasPath(a) || agents_.HasPath(b)); ++i) {
+        agents_.Update(kDt);
+        swerveA = std::max(swerveA, std::fabs(agents_.Position(a).z + 140));
+        swerveB = std::max(swerveB, std::fabs(agents_.Position(b).z + 140));
+        closest = std::min(closest, Dist2D(agents_.Position(a), agents_.Position(b)));
+    }
+    EXPECT_FALSE(agents_.HasPath(a));
+    EXPECT_FALSE(agents_.HasPath(b));
+    EXPECT_GT(closest, 0.3f) << "they did not walk through each other";
+    EXPECT_GT(swerveB, 0.3f);
+    EXPECT_LT(swerveA, 0.05f) << "the important walker keeps its line";
+    EXPECT_LT(Dist2D(agents_.Position(a), {-115, 0, -140}), 0.1f);
+    EXPECT_LT(Dist2D(agents_.Position(b), {-145, 0, -140}), 0.1f);
+}
+
+TEST_F(NavAgentSystemTest, WalkersPassThroughStandingAgents) {
+    NavAgentId standing = agents_.Create({-130, 0, -140});
+    NavAgentId walker = agents_.Create({-145, 0, -140});
+    agents_.SetDestination(walker, {-115, 0, -140});
+    float swerve = 0;
+    for (int i = 0; i < 30 / kDt && agents_.HasPath(walker); ++i) {
+        agents_.Update(kDt);
+        swerve = std::max(swerve, std::fabs(agents_.Position(walker).z + 140));
+    }
+    EXPECT_LT(swerve, 1e-3f);
+    EXPECT_LT(Dist2D(agents_.Position(walker), {-115, 0, -140}), 0.1f);
+    EXPECT_LT(Dist2D(agents_.Position(standing), {-130, 0, -140}), 1e-3f);
+}
+
+TEST_F(NavAgentSystemTest, StoppingDistanceEndsTheWalkEarly) {
+    NavAgentParams p;
+    p.stoppingDistance = 2.0f;
+    NavAgentId id = agents_.Create(navtest::kWestInland, p);
+    agents_.SetDestination(id, {-140, 0, -120});
+    StepUntilStanding(id, 30);
+    float d = Dist2D(agents_.Position(id), {-140, 0, -120});
+    EXPECT_LE(d, 2.0f);
+    EXPECT_GT(d, 1.5f);
+    EXPECT_EQ(agents_.RemainingDistance(id), 0.0f);
+}
+
+TEST_F(NavAgentSystemTest, SameCallsGiveTheSameWalk) {
+    auto run = [&](NavAgentSystem& sys) {
+        std::vector<NavAgentId> ids;
+        for (int i = 0; i < 40; ++i) {
+            NavAgentParams p;
+            p.avoidancePriority = 1 + (i * 37) % 99;
+            ids.push_back(sys.Create({-146.0f + (i % 8) * 4.0f, 0, -146.0f + (i / 8) * 3.0f}, p));
+        }
+        for (int i = 0; i < 40; ++i)
+            sys.SetDestination(ids[i], {-114.0f - (i % 5) * 4.0f, 0, -114.0f - (i / 5) * 2.0f});
+        for (int f = 0; f < 600; ++f) sys.Update(kDt);
+        std::vector<Vec3> out;
+        for (auto id : ids) out.push_back(sys.Position(id));
+        return out;
+    };
+    NavAgentSystem other{mesh_};
+    EXPECT_EQ(run(agents_), run(other));
+}
+
+// ---- The frame step must not touch the heap ----
+
+TEST_F(NavAgentSystemTest, UpdateAllocatesNothing) {
+    std::vector<NavAgentId> ids;
+    for (int i = 0; i < 300; ++i)
+        ids.push_back(agents_.Create({-148.0f + (i % 20) * 1.8f, 0, -148.0f + (i / 20) * 1.8f}));
+    for (int i = 0; i < 300; i += 3) agents_.SetDestination(ids[i], {-148.0f + ((i * 7) % 36), 0, -112.0f});
+    navtest::AllocationCounter count;
+    for (int f = 0; f < 300; ++f) {
+        agents_.Update(kDt);
+        for (int i = 0; i < 300; i += 3) agents_.RemainingDistance(ids[i]);
+    }
+    EXPECT_EQ(count.Allocations(), 0u);
+}
+
+// ---- On a real level: the mainland and an island off its coast ----
+
+namespace {
+
+// A point of polygon `p` at least `margin` from every coast, scanning its bounding box on a 1 wu grid.
+std::optional<Vec2> InlandPoint(const LevelGround& level, size_t p, float margin, Vec2 near,
+                                float minDistance) {
+    const auto& outer = level.polygons[p].outer;
+    float x0 = outer[0].x, x1 = x0, z0 = outer[0].y, z1 = z0;
+    for (Vec2 v : outer) {
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), z0 = std::min(z0, v.y), z1 = std::max(z1, v.y);
+    }
+    for (float x = std::ceil(x0); x < x1; x += 1)
+        for (float z = std::ceil(z0); z < z1; z += 1) {
+            Vec2 q{x, z};
+            if (Vec2::Distance(q, near) < minDistance) continue;
+            if (navtest::RingContains(outer, q) && navtest::DistanceToRing(outer, q) >= margin) return q;
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TEST(NavAgentSystemRealLevel, WalksAcrossTheMainlandButNotToTheIsland) {
+    auto level = navtest::RealLevel("fr");
+    if (!level) GTEST_SKIP() << "assets/levels/fr.json is not there yet";
+    ASSERT_GE(level->polygons.size(), 2u);
+    // The mainland is the polygon with the most points; any other is an island.
+    size_t main = 0, island = 1;
+    for (size_t i = 0; i < level->polygons.size(); ++i)
+        if (level->polygons[i].outer.size() > level->polygons[main].outer.size()) main = i;
+    if (island == main) island = 0;
+
+    NavMesh mesh;
+    mesh.AddNavMeshData(BuildNavMeshData(*level));
+    NavAgentSystem agents(mesh);
+    auto from = InlandPoint(*level, main, 5, {0, 0}, 0);
+    ASSERT_TRUE(from);
+    auto to = InlandPoint(*level, main, 5, *from, 40);
+    auto onIsland = InlandPoint(*level, island, 1, {0, 0}, 0);
+    ASSERT_TRUE(to && onIsland);
+
+    NavAgentId id = agents.Create({from->x, 0, from->y});
+    ASSERT_TRUE(agents.IsOnNavMesh(id));
+    ASSERT_EQ(agents.SetDestination(id, {to->x, 0, to->y}), NavPathStatus::Complete);
+    for (int f = 0; f < 120 / kDt && agents.HasPath(id); ++f) agents.Update(kDt);
+    EXPECT_LT(agents.RemainingDistance(id), 0.1f);
+    EXPECT_LT(Dist2D(agents.Position(id), {to->x, 0, to->y}), 0.1f);
+
+    EXPECT_NE(agents.SetDestination(id, {onIsland->x, 0, onIsland->y}), NavPathStatus::Complete);
+    EXPECT_NE(agents.SetDestination(id, {level->minX - 60, 0, level->minZ - 60}), NavPathStatus::Complete);
+}
