@@ -63,6 +63,8 @@ void EngineLoop::Step(float realDelta) {
     ++t.frameCount;
 
     RunPhase(LoopPhase::Input);
+    // Components made between frames start before their first FixedUpdate as well as their first Update.
+    RunStarts();
     RunFixedSteps();
     RunStarts();
     RunUpdates(scene_.updateList_, 0);

@@ -1,5 +1,5 @@
 #pragma once
-// The frame loop. One Step is one frame, in this order: time, input, fixed steps, Start/Update, routines,
+// The frame loop. One Step is one frame, in this order: time, input, Start, fixed steps, Start/Update, routines,
 // tweens, navigation, LateUpdate, render, end-of-frame destroys. Every callback it makes is guarded: an
 // exception is logged with the object's name and ends that callback only.
 

@@ -50,7 +50,6 @@ TEST(LoopTest, FixedStepsFollowTheAccumulator) {
         Time::SetFixedDeltaTime(c.fixed);
         Time::SetTimeScale(c.timeScale);
         FixedCounter* counter = GameObject::Create("f")->AddComponent<FixedCounter>();
-        loop.Step(0);  // lets the counter start: nothing runs FixedUpdate before Start
         std::vector<int> got;
         for (int i = 0; i < c.frames; ++i) {
             int before = counter->steps;
