@@ -1,12 +1,14 @@
-// tiny-nations: the game's executable. Parses the command line, sets up the engine and runs frames.
+// tiny-nations: the game's executable. Parses the command line, then runs the game.
 
 #include <cstdio>
+#include <exception>
 
 #include "app/command_line.h"
-#include "engine/core/engine_loop.h"
+#include "app/game_app.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/platform/files.h"
+#include "framework/utils/ienumerable_extensions.h"
+#include "framework/utils/linq_extensions.h"
 
 int main(int argc, char** argv) {
     game::ParseResult parsed = game::ParseCommandLine(argc, argv);
@@ -19,26 +21,20 @@ int main(int argc, char** argv) {
         std::fputs(game::UsageText(), stdout);
         return 0;
     }
-    if (opt.dataDir) engine::files::SetPersistentDataPath(*opt.dataDir);
-    engine::Random::InitState(opt.seed.value_or(1));
-
     if (!opt.headless) {
         std::fprintf(stderr, "tiny-nations: the window is not available in this build yet; use --headless\n");
         return 2;
     }
-    engine::EngineLoop loop;
-    loop.NotifyFocus(true);
-    long long frame = 0;
-    double elapsed = 0;
-    while (true) {
-        if (opt.frames && frame >= *opt.frames) break;
-        if (opt.seconds && elapsed >= *opt.seconds) break;
-        if (!opt.frames && !opt.seconds && frame >= 600) break;  // an unbounded headless run needs a stop
-        loop.Step(opt.dt);
-        elapsed += opt.dt;
-        ++frame;
+    // Every random source follows --seed, so a headless run repeats exactly.
+    const unsigned long long seed = opt.seed.value_or(1);
+    engine::Random::InitState(seed);
+    game::IEnumerableExtensions::Generator().Seed(seed ^ 0x5151);
+    game::LinqExtensions::Generator().Seed(seed ^ 0xA2A2);
+    try {
+        game::GameApp app(opt);
+        return app.Run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tiny-nations: %s\n", e.what());
+        return 1;
     }
-    loop.NotifyQuit();
-    engine::files::FlushDurable();
-    return 0;
 }

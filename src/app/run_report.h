@@ -1,0 +1,35 @@
+#pragma once
+// The --report file: what a headless run did, for scripts and scenario tests.
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+/// Collects per-frame CPU times during a run and the game's final numbers, and writes them as JSON.
+class RunReport {
+public:
+    void AddFrame(double cpuMs) { frameMs_.push_back(cpuMs); }
+
+    long long frames = 0;
+    double seconds = 0;
+    int levelsWon = 0;
+    std::string currentArea;
+    std::vector<std::string> unlockedAreas;
+    int population = 0;
+    int alive = 0;
+    int money = 0;
+    int errors = 0;
+
+    /// Percentile (0..100) of the recorded frame times; 0 without frames.
+    double FramePercentile(double p) const;
+    double FrameMax() const;
+    std::string ToJson() const;
+    /// Writes the JSON atomically; throws std::runtime_error naming the path on failure.
+    void Write(const std::string& path) const;
+
+private:
+    std::vector<double> frameMs_;
+};
+
+}  // namespace game

@@ -1,0 +1,185 @@
+#include "content/game_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "content/bubble_prefabs.h"
+#include "content/nav_mesh_loader.h"
+#include "content/person_prefab.h"
+#include "economy/game_config.h"
+#include "economy/hud_link.h"
+#include "economy/offline_earnings.h"
+#include "economy/timed_interstitial.h"
+#include "engine/core/engine_loop.h"
+#include "engine/nav/ground_mesh.h"
+#include "engine/nav/level_ground.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/platform/files.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/touch_camera_controller.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+#include "game/banner_controller.h"
+#include "game/map_area.h"
+#include "game/win_ui.h"
+#include "population/click_popper.h"
+#include "population/human.h"
+
+namespace game {
+namespace {
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr float kGroundTop = 5.0f;
+
+// The person template: its proxy names it to the people pool, so both live as long as the process.
+const engine::Prefab& PersonPrefab() {
+    static const std::shared_ptr<TemplateProxy> self = std::make_shared<TemplateProxy>();
+    static const engine::Prefab prefab =
+        MakePersonPrefab(PersonTemplateSettings{},
+                         PersonEffectTemplates{MakeHeartParticlesPrefab(), BubblePrefabs::BirthBubble(),
+                                               BubblePrefabs::MoneyBubble(), MakeCoinPrefab()},
+                         self);
+    return prefab;
+}
+constexpr float kFounderSpacing = 1.5f;  // wu between the two founders: close enough to court at once
+
+// The founders stand in the largest triangle of the largest land part, away from its corners, so the
+// pair starts on land and together.
+std::vector<Vec3> FounderPoints(const engine::LevelGround& level, int count) {
+    const engine::GroundPolygon* best = nullptr;
+    float bestArea = -1;
+    for (const auto& p : level.polygons) {
+        float area = 0;
+        std::vector<Vec2> pts = p.FlatPoints();
+        for (size_t t = 0; t + 2 < p.triangles.size(); t += 3)
+            area += std::fabs(engine::UpFacingArea2(pts[p.triangles[t]], pts[p.triangles[t + 1]], pts[p.triangles[t + 2]]));
+        if (area > bestArea) bestArea = area, best = &p;
+    }
+    if (!best || best->triangles.empty()) throw std::runtime_error("level '" + level.id + "' has no land");
+    std::vector<Vec2> pts = best->FlatPoints();
+    size_t bestTri = 0;
+    float triArea = -1;
+    for (size_t t = 0; t + 2 < best->triangles.size(); t += 3) {
+        float a = std::fabs(engine::UpFacingArea2(pts[best->triangles[t]], pts[best->triangles[t + 1]],
+                                                  pts[best->triangles[t + 2]]));
+        if (a > triArea) triArea = a, bestTri = t;
+    }
+    Vec2 a = pts[best->triangles[bestTri]], b = pts[best->triangles[bestTri + 1]], c = pts[best->triangles[bestTri + 2]];
+    Vec2 centre = (a + b + c) / 3.0f;
+    std::vector<Vec3> out;
+    for (int i = 0; i < count; ++i) {
+        float dx = (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * kFounderSpacing;
+        out.push_back({centre.x + dx, kGroundTop, centre.y});
+    }
+    return out;
+}
+
+GameObject* UiObject(const char* name, engine::Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 size,
+                     Vec2 position = {}) {
+    GameObject* o = GameObject::Create(name, parent);
+    engine::RectTransform& r = engine::RectTransform::Of(*o);
+    r.SetAnchors(anchorMin, anchorMax);
+    r.SetSizeDelta(size);
+    r.SetAnchoredPosition(position);
+    return o;
+}
+
+void BuildArea(const Level& level, const engine::LevelGround& ground) {
+    GameObject* area = GameObject::Create("Area " + level.id);
+    auto* mapArea = area->AddComponent<MapArea>();
+    mapArea->id = level.id;
+    mapArea->countryMaterial = std::make_shared<engine::Material>("Country " + level.id);
+
+    GameObject* groundObject = GameObject::Create("Ground", &area->transform());
+    groundObject->SetLayer(engine::Layers::NameToLayer("clickvisual"));
+    auto mesh = std::make_shared<engine::GroundMesh>(engine::BuildGroundMesh(ground));
+    auto* renderer = groundObject->AddComponent<engine::MeshRenderer>();
+    renderer->SetMesh(mesh);
+    renderer->SetSharedMaterial(mapArea->countryMaterial);
+    groundObject->AddComponent<engine::MeshCollider>()->SetMesh(mesh->positions, mesh->indices);
+
+    for (Vec3 p : FounderPoints(ground, GameScene::kFoundersPerArea)) {
+        GameObject* founder = PersonPrefab().Instantiate(p, engine::Quat::Identity(), &area->transform());
+        founder->SetName("Founder");
+        founder->GetComponent<Human>()->firstHuman = true;
+        founder->SetActive(false);  // Human.Init wakes the founders when the area starts
+    }
+    GameObject* heroFields = GameObject::Create(MapArea::kHeroFieldsName, &area->transform());
+    heroFields->SetActive(false);
+}
+
+void BuildCamera() {
+    GameObject* rig = GameObject::Create("CameraRig");
+    GameObject* cameraObject = GameObject::Create("Main Camera", &rig->transform());
+    cameraObject->SetTag("MainCamera");
+    cameraObject->AddComponent<engine::Camera>();
+    cameraObject->AddComponent<engine::TouchCameraController>();
+}
+
+void BuildHudAndPanels() {
+    GameObject* hud = GameObject::Create("HUD");
+    hud->AddComponent<engine::Canvas>();
+    // The money counter's icon: coins fly here and pay on arrival.
+    GameObject* coinTarget = UiObject("CoinTarget", &hud->transform(), {0, 1}, {0, 1}, {96, 96}, {110, -110});
+    HudLink::SetCoinTarget(&coinTarget->transform());
+
+    GameObject* offline = UiObject("OfflineEarnings", &hud->transform(), {0, 0}, {1, 1}, {0, 0});
+    offline->AddComponent<OfflineEarnings>();
+    GameObject::Create("TimedInterstitial")->AddComponent<TimedInterstitial>();
+    GameObject::Create("Banner")->AddComponent<BannerController>();
+
+    GameObject* winCanvas = GameObject::Create("WinCanvas");
+    winCanvas->AddComponent<engine::Canvas>()->SetSortingOrder(10);
+    GameObject* panel = UiObject("WinPanel", &winCanvas->transform(), {0, 0}, {1, 1}, {0, 0});
+    panel->AddComponent<engine::UIImage>()->SetColor({0.1f, 0.15f, 0.3f, 0.85f});
+    GameObject* headline = UiObject("Headline", &panel->transform(), {0.5f, 0.65f}, {0.5f, 0.65f}, {900, 300});
+    auto* text = headline->AddComponent<engine::UIText>();
+    auto* win = panel->AddComponent<WinUI>();
+    win->SetCountryText(text);
+    GameObject* next = UiObject("NextButton", &panel->transform(), {0.5f, 0.3f}, {0.5f, 0.3f}, {520, 180});
+    next->AddComponent<engine::UIImage>()->SetColor({0.2f, 0.75f, 0.3f, 1});
+    auto* button = next->AddComponent<engine::UIButton>();
+    engine::Ref<WinUI> winRef(win);
+    button->onClick.AddListener([winRef] {
+        if (WinUI* w = winRef.Get()) w->OnClick();
+    });
+    GameObject* label = UiObject("Label", &next->transform(), {0, 0}, {1, 1}, {0, 0});
+    label->AddComponent<engine::UIText>()->SetText("<b>Next country</b>");
+}
+
+void BuildInput() {
+    GameObject* input = GameObject::Create("ClickPopper");
+    input->AddComponent<ClickPopper>();
+}
+
+}  // namespace
+
+GameScene::GameScene(const GameConfig& config, const std::string& assetsDir, bool headless) {
+    std::vector<engine::LevelGround> grounds;
+    for (const Level& level : config.levels) {
+        std::string path = assetsDir + "/" + level.file;
+        std::optional<std::string> text = engine::files::ReadAll(path);
+        if (!text) throw std::runtime_error("cannot read level file '" + path + "'");
+        engine::LevelGround ground = engine::ParseLevelGround(*text, path);
+        ground.id = level.id;
+        BuildArea(level, ground);
+        grounds.push_back(std::move(ground));
+    }
+    BuildCamera();
+    BuildHudAndPanels();
+    BuildInput();
+    GameObject::Create("NavMeshLoader")->AddComponent<NavMeshLoader>()->Begin(std::move(grounds), headless);
+}
+
+GameScene::~GameScene() = default;
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#pragma once
+// The game scene as an editor would hold it: every map area with its ground, founding people and
+// hero-field parent, the camera rig, the tap input, the HUD's coin target, the win screen, offline
+// earnings and the interstitial timer. Components are injected afterwards by the composition root.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class NavBuildJob;
+}
+
+namespace game {
+
+struct GameConfig;
+
+/// Builds the scene into the current loop and starts the levels' navmesh build on a worker thread.
+class GameScene {
+public:
+    /// Reads every level outline named by the config (throws std::runtime_error naming the file on bad
+    /// content) and places the scene's objects; the navmeshes arrive a few frames later (on the first
+    /// frame when headless, so that seeded runs repeat).
+    GameScene(const GameConfig& config, const std::string& assetsDir, bool headless);
+    ~GameScene();
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+
+    /// Founding people placed per area.
+    static constexpr int kFoundersPerArea = 2;
+};
+
+}  // namespace game

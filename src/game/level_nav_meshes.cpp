@@ -1,0 +1,35 @@
+#include "game/level_nav_meshes.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace game {
+
+std::unordered_map<std::string, engine::NavMeshData>& LevelNavMeshes::Levels() {
+    static std::unordered_map<std::string, engine::NavMeshData> levels;
+    return levels;
+}
+
+void LevelNavMeshes::Add(engine::NavMeshData data) {
+    if (data.id.empty()) throw std::invalid_argument("LevelNavMeshes::Add: navmesh data without a level id");
+    if (data.empty())
+        throw std::invalid_argument("LevelNavMeshes::Add: navmesh data of level '" + data.id + "' is empty");
+    std::string id = data.id;
+    Levels()[std::move(id)] = std::move(data);
+}
+
+const engine::NavMeshData* LevelNavMeshes::Find(std::string_view levelId) {
+    auto& levels = Levels();
+    auto it = levels.find(std::string(levelId));
+    return it == levels.end() ? nullptr : &it->second;
+}
+
+void LevelNavMeshes::Clear() {
+    Levels().clear();
+}
+
+int LevelNavMeshes::count() {
+    return static_cast<int>(Levels().size());
+}
+
+}  // namespace game

@@ -1,0 +1,485 @@
+#include "population/human.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "economy/game_config.h"
+#include "economy/game_state_service.h"
+#include "economy/gameplay_service.h"
+#include "economy/offline_earnings.h"
+#include "engine/core/engine_loop.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/inject/container.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/navigation.h"
+#include "engine/tween/tweens.h"
+#include "framework/ab_manager.h"
+#include "framework/coroutine_builder.h"
+#include "framework/haptic_service.h"
+#include "framework/utils/safe_brute_while.h"
+#include "framework/utils/vector_extensions.h"
+#include "population/human_appearance.h"
+#include "population/time_window_counter.h"
+
+namespace game {
+
+using engine::Random;
+using engine::Time;
+using engine::Vec3;
+namespace tween = engine::tween;
+
+// ---- Shared state ----------------------------------------------------------------------------------
+
+PopulationGrid& Human::Grid() {
+    static PopulationGrid grid;
+    return grid;
+}
+
+TimeWindowCounter& Human::BabiesPerSecond() {
+    if (!babiesPerSecond_) babiesPerSecond_ = std::make_unique<TimeWindowCounter>(kBabiesWindow);
+    return *babiesPerSecond_;
+}
+
+void Human::ResetTotalPop() {
+    totalPopulation = 0;
+    if (babiesPerSecond_) babiesPerSecond_->Clear();
+    adam = false;
+}
+
+void Human::ResetShared() {
+    totalPopulation = 0;
+    loadFactor = 0;
+    datingEnabled = true;
+    forceTwins = false;
+    birthAb = false;
+    dontLogSpawn = false;
+    populationLoaded = false;
+    adam = false;
+    pool_.reset();
+    poolContainer_ = nullptr;
+    babiesPerSecond_.reset();
+    PopulationGrid& grid = Grid();
+    grid = PopulationGrid();
+}
+
+void Human::SetGridOffset(int32_t x, int32_t z) {
+    engine::Navigation* navigation = engine::Navigation::Current();
+    if (!navigation) throw std::logic_error("Human::SetGridOffset: no engine::Navigation to measure the grid on");
+    Grid().SetGridOffset(x, z, navigation->navMesh());
+}
+
+int32_t Human::LoadFactorFor(int32_t population) {
+    // Integer log7: the float logarithm lands a hair under 3 at 343.
+    int32_t factor = 0;
+    for (int64_t p = 7; p <= population; p *= 7) ++factor;
+    return factor < 1 ? 1 : factor;
+}
+
+SceneObjectPool& Human::EffectPool(const SceneObjectPool& field) {
+    // One long-lived pool per effect template: coins and bubbles outlive the person that leased them (a
+    // first person is destroyed on death), and a return action must not outlive its pool. Each person's
+    // field only names the template; the free list is the same either way.
+    static std::vector<std::unique_ptr<SceneObjectPool>> pools;
+    if (!field.source.valid()) throw std::logic_error("Human: an effect template is not set on the person template");
+    for (auto& p : pools)
+        if (p->source == field.source) return *p;
+    pools.push_back(std::make_unique<SceneObjectPool>(field.source));
+    return *pools.back();
+}
+
+// ---- Set-up ----------------------------------------------------------------------------------------
+
+Human::~Human() = default;
+
+void Human::Inject(engine::Container& container) {
+    Construct(container.Resolve<GameplayService>(), container, container.Resolve<GameConfig>(),
+              container.Resolve<GameStateService>(), container.Resolve<HapticService>(),
+              container.Resolve<ABManager>());
+}
+
+void Human::Construct(GameplayService& gameplayService, engine::Container& container, const GameConfig& gameConfig,
+                      GameStateService& gameStateService, HapticService& hapticService, ABManager& abManager) {
+    gameplay_ = &gameplayService;
+    container_ = &container;
+    config_ = &gameConfig;
+    gameState_ = &gameStateService;
+    haptics_ = &hapticService;
+    abManager.GetValue(
+        "features", [](const RemoteValue& value) { birthAb = value.Contains("NewMechanic"); }, RemoteValue(""));
+    agent_ = gameObject().GetComponent<engine::NavMeshAgent>();
+    if (!agent_) throw std::logic_error("Human '" + name() + "' needs a NavMeshAgent on its object");
+    appearance_ = gameObject().GetComponent<HumanAppearance>();
+    if (!appearance_) throw std::logic_error("Human '" + name() + "' needs a HumanAppearance on its object");
+    // A pool made by an earlier game scene would build people with that scene's container.
+    const bool stale = pool_ && (poolContainer_ != &container || (child && !(pool_->source == child->prefab)));
+    if ((!pool_ || stale) && child && child->prefab.valid()) {
+        engine::Container* c = &container;
+        pool_ = std::make_unique<SceneObjectPool>(
+            child->prefab, [c](const engine::Prefab& prefab) { return c->Instantiate(prefab); });
+        poolContainer_ = &container;
+    }
+}
+
+void Human::OnDestroy() {
+    Grid().Release(*this);
+    if (winWatch_) {
+        winWatch_->Dispose();
+        winWatch_.reset();
+    }
+}
+
+// ---- Lifecycle -------------------------------------------------------------------------------------
+
+void Human::StartNewLife() {
+    ++life_;
+    StopAllRoutines();
+    particleLease_();
+    particleLease_.Reset();
+    birthBubbleLease_();
+    birthBubbleLease_.Reset();
+    partner_.Reset();
+    parents_ = {};
+    pregnant_ = false;
+    gay_ = false;
+    standing_ = false;
+    bellyTween_.Kill();
+    matingBounce_.Kill();
+    if (engine::GameObject* model = appearance_->modelRoot.Get()) model->transform().SetLocalPosition({});
+    if (engine::GameObject* belly = appearance_->belly.Get()) {
+        belly->transform().SetLocalScale(Vec3::Zero());
+        belly->SetActive(false);
+    }
+}
+
+void Human::Init(Gene gene, int32_t age, Sex sex) {
+    gene_ = gene;
+    age_ = age;
+    sex_ = sex;
+    Init();
+}
+
+void Human::Init() {
+    if (!gameplay_) throw std::logic_error("Human '" + name() + "' was initialised before Construct");
+    gameObject().SetActive(true);
+    StartNewLife();
+
+    SavedValue<int32_t>& males = gameplay_->MalePopulation();
+    SavedValue<int32_t>& females = gameplay_->FemalePopulation();
+    if (!populationLoaded) {
+        if (females.Value() > 1 || males.Value() > 1)
+            ReloadSpawning(transform().position());
+        else
+            populationLoaded = true;
+    }
+    if (sex_ == Sex::Unassigned) {
+        if (!firstHuman) {
+            sex_ = females.Value() < males.Value() ? Sex::Female : Sex::Male;
+        } else if (!adam) {
+            sex_ = Sex::Male;
+            adam = true;
+        } else {
+            sex_ = Sex::Female;
+        }
+    }
+    if (totalPopulation > 10 && Random::RangeInt(0, 10) == 0) gay_ = true;
+    if (!firstHuman && !dontLogSpawn) {
+        if (sex_ == Sex::Female)
+            females.SetValue(females.Value() + 1);
+        else if (sex_ == Sex::Male)
+            males.SetValue(males.Value() + 1);
+        if (OfflineEarnings* offline = OfflineEarnings::instance()) offline->MarkOnline();
+    }
+    SetModel();
+    agent_->SetAvoidancePriority(Random::RangeInt(1, 100));
+    transform().SetLocalScale(Vec3::One() * TargetSize());
+
+    const uint32_t life = life_;
+    engine::Ref<Human> self(this);
+    CoroutineBuilder::Global::Frames(1)
+        ->AddOnComplete([self, life](float) {
+            Human* h = self.Get();
+            if (h && h->life_ == life && h->gameObject().activeInHierarchy()) h->GrowUp();
+        })
+        ->Run();
+
+    if (firstHuman) SetGene(gene_);
+
+    // One subscription per object, not per life: a person that lived n lives still celebrates once.
+    if (!winWatch_) {
+        winWatch_ = gameState_->state().Subscribe([this](const GameState& state) {
+            if (state == GameState::Win && gameObject().activeInHierarchy()) Celebrate();
+        });
+    } else if (gameState_->current() == GameState::Win) {
+        Celebrate();
+    }
+
+    CoroutineBuilder::Frames(this, 1)
+        ->AddOnComplete([this, life](float) {
+            if (life_ != life) return;
+            Grid().UpdatePopulation(*this);
+            state_ = State::Idle;
+            SetEnabled(true);
+        })
+        ->Run();
+
+    jump_.Kill();
+    idleTime_ = Random::RangeFloat(0, 2 * gameplay_->MatingDuration());
+    ++totalPopulation;
+    loadFactor = LoadFactorFor(totalPopulation);
+}
+
+void Human::SetModel() {
+    const bool child = age_ < config_->matureAge;
+    BodyForm form;
+    if (sex_ == Sex::Male)
+        form = child ? BodyForm::Boy : BodyForm::Man;
+    else if (sex_ == Sex::Female)
+        form = child ? BodyForm::Girl : BodyForm::Woman;
+    else
+        throw std::out_of_range("Human::SetModel: sex " + std::to_string(static_cast<int>(sex_)) +
+                                " is neither Male nor Female");
+    appearance_->ShowForm(form, gay_);
+}
+
+float Human::TargetSize() const {
+    const int32_t mature = config_ ? config_->matureAge : 0;
+    if (age_ < mature) return 1.0f + static_cast<float>(age_) / static_cast<float>(mature);
+    return 1.0f;
+}
+
+void Human::SetGene(const Gene& gene) {
+    appearance_->ApplyGene(gene);
+}
+
+void Human::SetParents(Human* p1, Human* p2) {
+    parents_ = {engine::Ref<Human>(p1), engine::Ref<Human>(p2)};
+}
+
+void Human::GrowUp() {
+    CoroutineBuilder::Duration(this, gameplay_->AgingDuration())->AddOnComplete([this](float) { GrownOneStep(); })->Run();
+}
+
+void Human::GrownOneStep() {
+    ++age_;
+    if (age_ < config_->matureAge) {
+        GrowUp();
+        tween::DOScale(transform(), TargetSize(), 0.3f).SetEase(tween::Ease::OutBounce);
+        return;
+    }
+    SetModel();
+    transform().SetLocalScale(Vec3::One());
+    tween::DOScale(transform(), 1.0f, 0.4f).SetEase(tween::Ease::OutBounce);
+    SetGene(gene_);
+}
+
+void Human::Jump() {
+    jump_ = tween::DOPunchPosition(transform(), {0, 1, 0}, 1.0f, 10, 1.0f)
+                .SetDelay(Random::RangeFloat(1, 5))
+                .OnComplete([this] { Jump(); });
+}
+
+void Human::Celebrate() {
+    SetEnabled(false);
+    if (agent_->isOnNavMesh()) agent_->SetIsStopped(true);
+    if (Random::RangeInt(0, 3) == 0) Jump();
+}
+
+void Human::Reject() {
+    partner_.Reset();
+    if (state_ == State::Dead) return;
+    standing_ = false;
+    state_ = State::Idle;
+    idleTime_ = 0;
+}
+
+void Human::Die() {
+    if (state_ == State::Dead || dying_) return;
+    dying_ = true;
+    // Dead even when a restart listener throws: a second Die must not return the object twice.
+    struct MarkDead {
+        Human& h;
+        ~MarkDead() {
+            h.state_ = State::Dead;
+            h.dying_ = false;
+        }
+    } markDead{*this};
+
+    particleLease_();
+    particleLease_.Reset();
+    jump_.Kill();
+    Human* partner = partner_.Get();
+    Reject();
+    if (partner) partner->Reject();
+    Grid().Release(*this);
+    // An unpopped birth bubble rides on the mother; it goes back with her instead of reappearing on
+    // whoever this object becomes next.
+    birthBubbleLease_();
+    birthBubbleLease_.Reset();
+    bellyTween_.Kill();
+    if (returnOwnLease_) {
+        ReturnAction giveBack = std::move(returnOwnLease_);
+        returnOwnLease_ = nullptr;
+        giveBack();
+    } else {
+        engine::Destroy(&gameObject());
+    }
+    if (gameplay_ && (gameplay_->MalePopulation().Value() == 0 || gameplay_->FemalePopulation().Value() == 0))
+        gameplay_->Restart();
+}
+
+bool Human::CanDate() {
+    return datingEnabled && age_ >= config_->matureAge &&
+           (totalPopulation < 5 || idleTime_ > 2 * gameplay_->MatingDuration());
+}
+
+bool Human::AgentEnabled() const {
+    return agent_->enabled();
+}
+
+// ---- Per frame -------------------------------------------------------------------------------------
+
+void Human::BackToIdle() {
+    state_ = State::Idle;
+    idleTime_ = 0;
+    standing_ = false;
+}
+
+void Human::Update() {
+    ++tick_;
+    switch (state_) {
+        case State::Idle:
+            UpdateIdle();
+            break;
+        case State::Migrating:
+            if (agent_->remainingDistance() < kMigrationArrival || Time::time() - migrationStart_ > kMigrationTimeout)
+                BackToIdle();
+            break;
+        case State::Dating:
+            UpdateDating();
+            break;
+        case State::Mating:
+            UpdateMating();
+            break;
+        case State::UnInit:
+        case State::Dead:
+            break;
+        default:
+            throw std::out_of_range("Human::Update: state " + std::to_string(static_cast<int>(state_)) +
+                                    " is not a state");
+    }
+}
+
+void Human::UpdateIdle() {
+    idleTime_ += Time::deltaTime();
+    if (loadFactor * (tick_ % kRegisterEveryFrames) == 0) {
+        const Migration m = Grid().UpdatePopulation(*this);
+        if (m.migrate) {
+            state_ = State::Migrating;
+            migrationStart_ = Time::time();
+            const engine::Vec2 d = VectorExtensions::RandomDirection({0, 1});
+            const float r = Random::RangeFloat(3, 5);
+            const GridCell o = Grid().worldOffset();
+            const float cx = static_cast<float>(o.x + m.target.x * PopulationGrid::kCellSize) + 5.0f;
+            const float cz = static_cast<float>(o.y + m.target.y * PopulationGrid::kCellSize) + 5.0f;
+            agent_->SetDestination({cx + d.x * r, 0, cz + d.y * r});
+            return;
+        }
+    }
+    // The rest ends as a routine of its length would: seen from the frame after it is over.
+    if (standing_ && Time::time() - Time::deltaTime() - standStart_ >= standDuration_) standing_ = false;
+    if (loadFactor >= 3 && tick_ % loadFactor == 0 && !standing_ && AgentEnabled() &&
+        (agent_->remainingDistance() < kWalkArrival ||
+         Time::timeAsDouble() - lastPathTime_ > config_->pathingFailDuration)) {
+        if (Random::RangeInt(0, loadFactor + 3) != 0) {
+            standing_ = true;
+            standStart_ = Time::time();
+            standDuration_ = Random::RangeFloat(5, 10);
+        } else {
+            MoveRandomly();
+        }
+    }
+    if (CanDate()) state_ = State::Dating;
+}
+
+void Human::UpdateDating() {
+    Human* p = partner_.Get();
+    if (!p) {
+        p = FindPartner();
+        if (!p) {
+            BackToIdle();
+            return;
+        }
+        partner_ = p;
+        if (p->state_ != State::Dating || !p->partner_) {
+            p->partner_ = this;
+            p->state_ = State::Dating;
+        }
+        if (AgentEnabled()) agent_->SetDestination(p->transform().position());
+    }
+    if (p->partner_.Get() != this) {
+        BackToIdle();
+        return;
+    }
+    const Vec3 there = p->transform().position();
+    if (AgentEnabled() && tick_ % kDatingRefreshFrames == 0) agent_->SetDestination(there);
+    if (Vec3::Distance(transform().position(), there) < kMatingDistance && (sex_ == Sex::Female || gay_)) Mate();
+}
+
+void Human::UpdateMating() {
+    if (loadFactor <= 2 && !pregnant_ && !matingBounce_.IsActive())
+        if (engine::GameObject* model = appearance_->modelRoot.Get())
+            matingBounce_ = tween::DOPunchPosition(model->transform(), {0, 0.2f, 0}, 0.4f, 10, 1.0f);
+    if (!partner_) BackToIdle();
+}
+
+void Human::MoveRandomly() {
+    if (!AgentEnabled()) return;
+    SafeBruteWhile::Do(
+        [this] {
+            const float dx = Random::RangeFloat(-3, 13);
+            const float dz = Random::RangeFloat(-3, 13);
+            const GridCell o = Grid().worldOffset();
+            agent_->SetDestination({static_cast<float>(cellX_ * PopulationGrid::kCellSize + o.x) + dx, 0,
+                                    static_cast<float>(cellY_ * PopulationGrid::kCellSize + o.y) + dz});
+            if (agent_->pathStatus() != engine::NavPathStatus::Complete) return false;
+            lastPathTime_ = Time::timeAsDouble();
+            return true;
+        },
+        kMoveRandomlyAttempts);
+}
+
+// ---- Partner search --------------------------------------------------------------------------------
+
+Human* Human::FirstPartnerIn(GridCell c) {
+    if (!PopulationGrid::Inside(c.x, c.y)) return nullptr;
+    const PopulationGrid& grid = Grid();
+    const int32_t capacity = grid.maxPop(c.x, c.y);
+    const int32_t mature = config_->matureAge;
+    const engine::Ref<Human> self(this);
+    for (int32_t s = 0; s < capacity; ++s) {
+        Human* h = grid.occupant(c.x, c.y, s);
+        // Never oneself: a gay person would otherwise find itself and mate alone.
+        if (!h || h == this) continue;
+        if (h->age_ < mature || (!gay_ && h->sex_ == sex_) || h->pregnant_) continue;
+        if (h->parents_[0] == self || h->parents_[1] == self) continue;
+        const engine::Ref<Human> candidate(h);
+        if (parents_[0] == candidate || parents_[1] == candidate) continue;
+        return h;
+    }
+    return nullptr;
+}
+
+Human* Human::FindPartner() {
+    const PopulationGrid& grid = Grid();
+    const GridCell c = grid.CellOf(transform().position());
+    if (Human* h = FirstPartnerIn(c)) return h;
+    for (GridCell o : grid.search1)
+        if (Human* h = FirstPartnerIn(c + o)) return h;
+    for (GridCell o : grid.search2)
+        if (Human* h = FirstPartnerIn(c + o)) return h;
+    return nullptr;
+}
+
+}  // namespace game

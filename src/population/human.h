@@ -1,0 +1,259 @@
+#pragma once
+// The simulated person. Every person runs a small state machine once per frame: it stands or wanders,
+// registers in the population grid, migrates when its cell is full, looks for a partner, courts, mates
+// and gives birth, grows up, celebrates a win, and dies when a hazard or an area reset kills it. People
+// come from a shared pool and go back to it on death, so one object lives many lives; each life starts
+// clean (see Init).
+//
+// The per-frame work shrinks as the population grows (loadFactor): registration every 30th frame, random
+// walks decided every loadFactor-th frame and only from loadFactor 3, no bounce or pop-in from loadFactor
+// 3. Nothing in the per-frame update, the grid scans or the partner search allocates.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/reactive/observer.h"
+#include "engine/tween/tween_handle.h"
+#include "population/gene.h"
+#include "population/pool.h"
+#include "population/population_grid.h"
+#include "population/sex.h"
+#include "population/shared_return.h"
+#include "population/time_window_counter.h"
+
+namespace engine {
+class Container;
+class NavMeshAgent;
+}  // namespace engine
+
+namespace game {
+
+class ABManager;
+class GameplayService;
+class GameStateService;
+class HapticService;
+class HumanAppearance;
+struct GameConfig;
+
+/// A simulated person: its data, its lifecycle and its per-frame state machine. The grid, the people
+/// pool and the shared counters are statics of this class.
+class Human : public engine::Component {
+public:
+    /// Where a person is in its life.
+    enum class State : int32_t { UnInit = 0, Idle = 1, Migrating = 2, Dating = 3, Mating = 4, Dead = 5 };
+
+    // ---- Tuning of the behaviour ----
+    static constexpr int32_t kRegisterEveryFrames = 30;
+    static constexpr float kMigrationTimeout = 20.0f;     ///< [Units: s]
+    static constexpr float kMigrationArrival = 1.0f;      ///< [Units: wu]
+    static constexpr float kWalkArrival = 0.1f;           ///< [Units: wu]
+    static constexpr float kMatingDistance = 1.5f;        ///< [Units: wu]
+    static constexpr int32_t kDatingRefreshFrames = 10;
+    static constexpr float kBabiesWindow = 15.0f;         ///< [Units: s]
+    static constexpr int32_t kCoinValue = 20;
+    static constexpr int32_t kMoveRandomlyAttempts = 20;
+
+    // ---- Shared state (one set for every person) ----
+    /// Person initialisations since the current area was loaded; deaths do not count down.
+    static inline int32_t totalPopulation = 0;
+    /// floor(max(1, log7(totalPopulation))): 1 below 49, 2 from 49, 3 from 343, 4 from 2401.
+    static inline int32_t loadFactor = 0;
+    /// Cleared and set again by the tutorial.
+    static inline bool datingEnabled = true;
+    /// One-shot request for twins, consumed by the next birth.
+    static inline bool forceTwins = false;
+    /// The remote "features" contain "NewMechanic": births pay through a money bubble at once.
+    static inline bool birthAb = false;
+    /// Set while the saved population is re-created: those people are not counted as births.
+    static inline bool dontLogSpawn = false;
+    /// The saved population has been re-created (once per run).
+    static inline bool populationLoaded = false;
+    /// A first person has already been made male in this area.
+    static inline bool adam = false;
+
+    /// The people pool; null until the first person is constructed.
+    static SceneObjectPool* pool() { return pool_.get(); }
+    /// Births in the last 15 s of game time; made on first use.
+    static TimeWindowCounter& BabiesPerSecond();
+    /// The population grid.
+    static PopulationGrid& Grid();
+    /// A map area was loaded: totalPopulation 0, the birth counter cleared, the next first person male.
+    static void ResetTotalPop();
+    /// Everything shared back to the state of a fresh process (tests; a rebuilt game scene). The grid
+    /// is emptied, the pool and the birth counter forgotten.
+    static void ResetShared();
+
+    // The grid's operations other parts call.
+    /// Moves the grid to the map area whose corner is (x, z) and measures it on the current navmesh.
+    /// Throws std::logic_error when no engine::Navigation exists.
+    static void SetGridOffset(int32_t x, int32_t z);
+    static bool CheckNearbyPopulation(engine::Vec3 position) { return Grid().CheckNearbyPopulation(position); }
+    static Human* GetRandomNearbyHuman(engine::Vec3 position, float maxDistance, HumanFilter valid = {}) {
+        return Grid().GetRandomNearbyHuman(position, maxDistance, valid);
+    }
+    static void AdjustZombieCount(int32_t delta, engine::Vec3 position) {
+        Grid().AdjustZombieCount(delta, position);
+    }
+    static void ResetCameraArea() { Grid().ResetCameraArea(); }
+
+    // ---- Template (editor) fields ----
+    /// Names the person template; the people pool clones it.
+    std::shared_ptr<const TemplateProxy> child;
+    /// Effect templates; every person leases from the same free list per template.
+    SceneObjectPool heartParticles, birthBubble, moneyBubble, coin;
+    /// Placed by hand in a map area; first people start the population and are destroyed on death.
+    bool firstHuman = false;
+
+    Human() = default;
+    ~Human() override;
+
+    void Inject(engine::Container& container) override;
+    /// Keeps the services, follows the remote "features", finds the agent and the appearance beside it,
+    /// and makes the people pool if there is none (or it was made from another container or template).
+    void Construct(GameplayService& gameplayService, engine::Container& container, const GameConfig& gameConfig,
+                   GameStateService& gameStateService, HapticService& hapticService, ABManager& abManager);
+
+    /// Starts a new life of this object (area start-up for first people, Spawn for the others). Whatever
+    /// the previous life left (pregnancy, belly, pink body, partner, parents, effects, timers) is cleared
+    /// first; sex, age and gene are what the creator set.
+    void Init();
+    /// Stores the gene, age and sex, then Init().
+    void Init(Gene gene, int32_t age, Sex sex);
+    /// Releases the person: no partner; unless dead, back to Idle.
+    void Reject();
+    /// Kills the person (once): effects back to their pools, partner released, grid slot freed, object
+    /// back to the pool (or destroyed for a first person); restarts the area while a counter reads 0.
+    void Die();
+    /// Shows `gene` on the current body form.
+    void SetGene(const Gene& gene);
+    void SetParents(Human* p1, Human* p2);
+
+    /// A random destination in or near the person's cell, retried up to 20 times until a path is complete.
+    void MoveRandomly();
+    /// The first adult of the other sex (either sex for a gay person), not pregnant, not a parent or child
+    /// of this person, in this person's cell, then the orthogonal, then the diagonal neighbours. Never
+    /// this person itself.
+    Human* FindPartner();
+    /// Starts mating with the partner (the woman or the gay partner calls it when the two are close).
+    void Mate();
+    /// Pregnancy without a father (cupid field, baby-boom bonus); a man is only released.
+    void MagicPregnant();
+    /// The babies of one birth, next to this person.
+    void DoSpawning(Human* matingPartner);
+    /// Leases a person from the pool and starts its life near `position` (only in Reload and Game).
+    Human* Spawn(engine::Vec3 position, Human* matingPartner, Sex sex, int32_t age);
+    /// The coin burst of one popped bubble: 5 m^2 coins for money multiplier m, each paying 20 x m.
+    void SpawnCoins(engine::Vec3 position);
+    /// Re-creates the saved population around `position`. Throws std::runtime_error "no spawn positions
+    /// found!" when no cell of the area has a capacity above 3.
+    void ReloadSpawning(engine::Vec3 position);
+    /// How far the saved population spreads at this level progress: 7 above 0.75, 3 above 0.6, 1 above
+    /// 0.45, else 0.
+    static int32_t ReloadSpread(float progress);
+    /// How many times a cell `di`, `dj` cells from the centre enters the draw of ReloadSpawning (0 to 10).
+    static int32_t ReloadWeight(int32_t spread, int32_t di, int32_t dj);
+
+    bool CanDate();
+    /// Scale of the person: growing from 1 towards 2 in childhood, 1 as an adult.
+    float TargetSize() const;
+
+    // ---- Reads ----
+    State state() const { return state_; }
+    Sex sex() const { return sex_; }
+    void SetSex(Sex sex) { sex_ = sex; }
+    int32_t age() const { return age_; }
+    void SetAge(int32_t age) { age_ = age; }
+    const Gene& gene() const { return gene_; }
+    void SetGeneValue(const Gene& gene) { gene_ = gene; }
+    bool alive() const { return state_ != State::Dead && state_ != State::UnInit; }
+    Human* partner() const { return partner_.Get(); }
+    const std::array<engine::Ref<Human>, 2>& parents() const { return parents_; }
+    bool pregnant() const { return pregnant_; }
+    bool gay() const { return gay_; }
+    void SetGay(bool gay) { gay_ = gay; }
+    float idleTime() const { return idleTime_; }
+    void SetIdleTime(float seconds) { idleTime_ = seconds; }
+    bool standing() const { return standing_; }
+    int32_t tick() const { return tick_; }
+    double lastPathTime() const { return lastPathTime_; }
+    int32_t cellX() const { return cellX_; }
+    int32_t cellY() const { return cellY_; }
+    int32_t cellI() const { return cellI_; }
+    /// Counts the lives of this object (Init calls).
+    uint32_t life() const { return life_; }
+    engine::NavMeshAgent* agent() const { return agent_; }
+    HumanAppearance* appearance() const { return appearance_; }
+    bool holdsParticles() const { return particleLease_.pending(); }
+    bool fromPool() const { return returnOwnLease_ != nullptr; }
+
+    const char* TypeName() const override { return "Human"; }
+
+protected:
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    friend class PopulationGrid;
+
+    void StartNewLife();
+    void SetModel();
+    void GrowUp();
+    void GrownOneStep();
+    void Jump();
+    void Celebrate();
+    void BackToIdle();
+    void UpdateIdle();
+    void UpdateDating();
+    void UpdateMating();
+    bool AgentEnabled() const;
+    void StartPregnancy(engine::Ref<Human> father);
+    void Birth(engine::Ref<Human> father);
+    void EndPregnancy();
+    Human* FirstPartnerIn(GridCell c);
+    static SceneObjectPool& EffectPool(const SceneObjectPool& field);
+    static int32_t LoadFactorFor(int32_t population);
+
+    static inline std::unique_ptr<SceneObjectPool> pool_;
+    static inline const engine::Container* poolContainer_ = nullptr;
+    static inline std::unique_ptr<TimeWindowCounter> babiesPerSecond_;
+
+    // Services.
+    GameplayService* gameplay_ = nullptr;
+    engine::Container* container_ = nullptr;
+    const GameConfig* config_ = nullptr;
+    GameStateService* gameState_ = nullptr;
+    HapticService* haptics_ = nullptr;
+    engine::NavMeshAgent* agent_ = nullptr;
+    HumanAppearance* appearance_ = nullptr;
+    engine::DisposablePtr winWatch_;
+
+    // One life.
+    Sex sex_ = Sex::Unassigned;
+    int32_t age_ = 0;
+    Gene gene_;
+    State state_ = State::UnInit;
+    engine::Ref<Human> partner_;
+    std::array<engine::Ref<Human>, 2> parents_;
+    bool pregnant_ = false;
+    bool gay_ = false;
+    float idleTime_ = 0;
+    bool standing_ = false;
+    float standStart_ = 0;  // the rest ends standDuration_ s of game time after standStart_
+    float standDuration_ = 0;
+    int32_t tick_ = -1;
+    double lastPathTime_ = 0;
+    float migrationStart_ = 0;
+    int32_t cellX_ = -1, cellY_ = 0, cellI_ = 0;
+    engine::tween::TweenHandle jump_, matingBounce_, bellyTween_;
+    SharedReturn particleLease_;
+    SharedReturn birthBubbleLease_;
+    ReturnAction returnOwnLease_;
+    uint32_t life_ = 0;
+    bool dying_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,381 @@
+// Courtship, mating and births of a person; the coin burst of a popped bubble; re-creating the saved
+// population at start-up.
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include "economy/game_config.h"
+#include "economy/game_state_service.h"
+#include "economy/gameplay_service.h"
+#include "economy/hud_link.h"
+#include "engine/core/engine_loop.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/render/camera.h"
+#include "engine/tween/tweens.h"
+#include "framework/coroutine_builder.h"
+#include "framework/haptic_service.h"
+#include "framework/utils/ienumerable_extensions.h"
+#include "framework/utils/linq_extensions.h"
+#include "framework/utils/vector_extensions.h"
+#include "population/human.h"
+#include "population/human_appearance.h"
+#include "population/poppable_bubble.h"
+#include "population/time_window_counter.h"
+
+namespace game {
+
+using engine::Random;
+using engine::Vec3;
+namespace tween = engine::tween;
+
+namespace {
+
+constexpr float kHeartHeight = 10.0f;
+constexpr float kCoinInterval = 0.15f;
+
+Vec3 GroundDirection() {
+    const engine::Vec2 d = VectorExtensions::RandomDirection({0, 1});
+    return {d.x, 0, d.y};
+}
+
+PoppableBubble& BubbleOn(engine::GameObject& object) {
+    PoppableBubble* bubble = object.GetComponent<PoppableBubble>();
+    if (!bubble) throw std::logic_error("Human: bubble template '" + object.name() + "' has no PoppableBubble");
+    return *bubble;
+}
+
+// What a coin needs after its person may be gone: the coins outlive the bubble and the mother.
+struct CoinSource {
+    SceneObjectPool* pool;
+    GameplayService* gameplay;
+    HapticService* haptics;
+};
+
+void SpawnCoin(const CoinSource& source, Vec3 position, float delay) {
+    engine::Transform* target = HudLink::CoinTarget();
+    if (!target) throw std::logic_error("Human::SpawnCoins: the HUD has set no coin target");
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) throw std::logic_error("Human::SpawnCoins: there is no main camera to place coins with");
+    SceneObjectPool::Leased leased = source.pool->Lease();
+    engine::Transform& coin = leased.item->transform();
+    coin.SetParent(target, true);
+    const Vec3 screen = camera->WorldToScreenPoint(position + Vec3{0, 1, 0} + GroundDirection());
+    coin.SetPosition({screen.x, screen.y, 0});
+    coin.SetLocalScale(Vec3::Zero());
+    const engine::Vec2 burst = Random::Shared().InsideUnitCircle();
+    GameplayService* gameplay = source.gameplay;
+    HapticService* haptics = source.haptics;
+    ReturnAction giveBack = leased.returnAction;
+    tween::Sequence()
+        .Append(tween::DOScale(coin, 0.33f, 0.25f).SetEase(tween::Ease::OutBack, 2.0f))
+        .Join(tween::DOLocalMove(coin, {16 * burst.x, 0, 16 * burst.y}, 0.25f)
+                  .SetRelative()
+                  .SetEase(tween::Ease::OutCirc))
+        .InsertCallback(delay, [haptics] { haptics->Impact(HapticImpactType::Medium); })
+        .Insert(delay, tween::DOLocalMove(coin, Vec3::Zero(), 0.5f).SetEase(tween::Ease::InExpo))
+        .Insert(delay, tween::DOScale(coin, 1.0f, 0.5f).SetEase(tween::Ease::OutQuad))
+        .OnComplete([giveBack, gameplay] {
+            giveBack();
+            gameplay->EarnMoney(Human::kCoinValue);
+        });
+}
+
+// m rounds of 5 m coins, 0.15 s apart within a round: 5 m^2 coins of 20 x m, 100 m^3 in all.
+void SpawnCoinBurst(const CoinSource& source, Vec3 position) {
+    const int32_t m = source.gameplay->moneyMultiplier();
+    for (int32_t round = 0; round < m; ++round)
+        for (int32_t j = 0; j < 5 * m; ++j) SpawnCoin(source, position, static_cast<float>(j) * kCoinInterval);
+}
+
+}  // namespace
+
+// ---- Mating ----------------------------------------------------------------------------------------
+
+void Human::Mate() {
+    Human* p = partner_.Get();
+    if (!p) throw std::logic_error("Human::Mate: '" + name() + "' has no partner");
+    state_ = State::Mating;
+    p->state_ = State::Mating;
+    const engine::Ref<Human> father(p);
+
+    SceneObjectPool::Leased hearts = EffectPool(heartParticles).Lease();
+    SharedReturn lease(hearts.returnAction);
+    particleLease_ = lease;
+    const engine::Ref<engine::GameObject> heartsRef(hearts.item);
+    tween::DOScale(hearts.item->transform(), 1.0f, 0.3f).SetEase(tween::Ease::OutBounce);
+
+    CoroutineBuilder::Duration(this, gameplay_->MatingDuration())
+        ->AddCancelConditions(
+            [this](float) {
+                Human* current = partner_.Get();
+                return !pregnant_ && (!current || current->partner_.Get() != this);
+            },
+            [this](float) { return !partner_; },
+            [this](float) { return gameState_->current() != GameState::Game; })
+        ->AddOngoing([this, father, heartsRef](float) {
+            engine::GameObject* h = heartsRef.Get();
+            if (!h) return;
+            const Human* f = father.Get();
+            Vec3 mid = transform().position() + (f ? f->transform().position() : transform().position());
+            mid.y = 2 * kHeartHeight;
+            h->transform().SetPosition(mid * 0.5f);
+        })
+        ->AddOnCancel([this, lease](float) {
+            lease();
+            Reject();
+        })
+        ->AddOnComplete([this, father, heartsRef, lease](float) {
+            if (Human* current = partner_.Get()) current->Reject();
+            if (engine::GameObject* h = heartsRef.Get())
+                tween::DOScale(h->transform(), 0.0f, 0.3f).SetEase(tween::Ease::InBack).OnComplete([lease] { lease(); });
+            else
+                lease();
+            if (sex_ == Sex::Male) {
+                Reject();
+                return;
+            }
+            StartPregnancy(father);
+        })
+        ->Run();
+}
+
+void Human::MagicPregnant() {
+    Human* partner = partner_.Get();
+    Reject();
+    if (partner) partner->Reject();
+    if (sex_ != Sex::Female) return;
+    state_ = State::Mating;
+
+    SceneObjectPool::Leased hearts = EffectPool(heartParticles).Lease();
+    SharedReturn lease(hearts.returnAction);
+    // Held like a mating's hearts, so that a death during the spell returns them too.
+    particleLease_ = lease;
+    const engine::Ref<engine::GameObject> heartsRef(hearts.item);
+    tween::DOScale(hearts.item->transform(), 1.0f, 0.3f).SetEase(tween::Ease::OutBounce);
+    CoroutineBuilder::Duration(this, 1.0f)
+        ->AddCancelConditions([this](float) { return gameObject().destroyRequested(); })
+        ->AddOngoing([this, heartsRef](float) {
+            if (engine::GameObject* h = heartsRef.Get()) {
+                Vec3 p = transform().position();
+                p.y = kHeartHeight;
+                h->transform().SetPosition(p);
+            }
+        })
+        ->AddOnCancel([this, lease](float) {
+            lease();
+            Reject();
+        })
+        ->AddOnComplete([this, heartsRef, lease](float) {
+            if (engine::GameObject* h = heartsRef.Get())
+                tween::DOScale(h->transform(), 0.0f, 0.3f).SetEase(tween::Ease::InBack).OnComplete([lease] { lease(); });
+            else
+                lease();
+            StartPregnancy({});
+        })
+        ->Run();
+}
+
+// ---- Pregnancy and birth ---------------------------------------------------------------------------
+
+void Human::StartPregnancy(engine::Ref<Human> father) {
+    pregnant_ = true;
+    engine::GameObject* belly = appearance_->belly.Get();
+    if (!belly) throw std::logic_error("Human '" + name() + "' has no belly object");
+    belly->SetActive(true);
+    belly->transform().SetLocalScale(Vec3::One() * 10.0f);
+    const engine::Ref<Human> self(this);
+    const uint32_t life = life_;
+    bellyTween_ = tween::DOScale(belly->transform(), 100.0f, gameplay_->MatingDuration()).OnComplete([self, life, father] {
+        // The tween outlives the life it belongs to; a later life of this object is someone else.
+        Human* me = self.Get();
+        if (me && me->life_ == life) me->Birth(father);
+    });
+}
+
+void Human::EndPregnancy() {
+    if (engine::GameObject* belly = appearance_->belly.Get()) {
+        const engine::Ref<engine::GameObject> bellyRef(belly);
+        bellyTween_ = tween::DOScale(belly->transform(), 0.0f, 0.3f).SetEase(tween::Ease::InBack).OnComplete([bellyRef] {
+            if (engine::GameObject* b = bellyRef.Get()) b->SetActive(false);
+        });
+    }
+    pregnant_ = false;
+}
+
+void Human::Birth(engine::Ref<Human> father) {
+    if (state_ == State::Dead) return;
+    const engine::Ref<Human> self(this);
+    const uint32_t life = life_;
+    if (!birthAb) {
+        SceneObjectPool::Leased leased = EffectPool(birthBubble).Lease();
+        engine::GameObject* bubble = leased.item;
+        bubble->transform().SetParent(&transform(), false);
+        SharedReturn giveBack(leased.returnAction);
+        birthBubbleLease_ = giveBack;
+        const engine::Ref<engine::GameObject> bubbleRef(bubble);
+        BubbleOn(*bubble).Init(
+            [self, life, father, bubbleRef] {
+                Human* me = self.Get();
+                if (!me || me->life_ != life) return;
+                engine::GameObject* b = bubbleRef.Get();
+                const Vec3 at = b ? b->transform().position() : me->transform().position();
+                // Coins that cannot fly (no HUD yet) must not cost the babies.
+                engine::EngineLoop::Guard(me, "SpawnCoins", [&] { me->SpawnCoins(at); });
+                me->DoSpawning(father.Get());
+                me->Reject();
+                me->EndPregnancy();
+            },
+            [giveBack] { giveBack(); });
+        return;
+    }
+    SceneObjectPool::Leased leased = EffectPool(moneyBubble).Lease();
+    engine::GameObject* bubble = leased.item;
+    bubble->transform().SetParent(nullptr, true);
+    bubble->transform().SetPosition(transform().position() + GroundDirection() * 3.0f);
+    const engine::Ref<engine::GameObject> bubbleRef(bubble);
+    const CoinSource coins{&EffectPool(coin), gameplay_, haptics_};
+    BubbleOn(*bubble).Init(
+        [coins, bubbleRef] {
+            if (engine::GameObject* b = bubbleRef.Get()) SpawnCoinBurst(coins, b->transform().position());
+        },
+        leased.returnAction);
+    DoSpawning(father.Get());
+    Reject();
+    EndPregnancy();
+}
+
+void Human::SpawnCoins(Vec3 position) {
+    SpawnCoinBurst({&EffectPool(coin), gameplay_, haptics_}, position);
+}
+
+void Human::DoSpawning(Human* matingPartner) {
+    float x;
+    if (forceTwins) {
+        forceTwins = false;
+        x = 2.0f;
+    } else {
+        x = 1.0f + 0.1f * static_cast<float>(gameplay_->BabyRate().Value());
+        if (!(x > 0)) return;
+    }
+    SavedValue<int32_t>& males = gameplay_->MalePopulation();
+    SavedValue<int32_t>& females = gameplay_->FemalePopulation();
+    do {
+        const float r = Random::value();
+        if (x > r) {
+            const Sex sex = females.Value() < males.Value() ? Sex::Female : Sex::Male;
+            Spawn(transform().position(), matingPartner, sex, 0);
+        }
+        x -= 1.0001f;
+    } while (x > 0);
+}
+
+Human* Human::Spawn(Vec3 position, Human* matingPartner, Sex sex, int32_t age) {
+    const GameState state = gameState_->current();
+    if (state != GameState::Reload && state != GameState::Game) return nullptr;
+    if (!pool_) throw std::logic_error("Human::Spawn: no people pool (the person template names no child template)");
+    SceneObjectPool::Leased leased = pool_->Lease();
+    Human* n = leased.item->GetComponent<Human>();
+    if (!n) {
+        leased.returnAction();
+        throw std::logic_error("Human::Spawn: the person template has no Human");
+    }
+    n->agent_->Warp(position + GroundDirection());
+    n->transform().SetParent(transform().parent(), true);
+    n->returnOwnLease_ = leased.returnAction;
+
+    Gene gene;
+    const HumanAppearance& look = *appearance_;
+    if (matingPartner && Random::RangeInt(0, 5) != 0) {
+        auto between = [](int32_t a, int32_t b) { return Random::RangeInt(std::min(a, b), std::max(a, b) + 1); };
+        gene.hairColor = between(gene_.hairColor, matingPartner->gene_.hairColor);
+        gene.skinColor = between(gene_.skinColor, matingPartner->gene_.skinColor);
+        gene.hairType = between(gene_.hairType, matingPartner->gene_.hairType);
+    } else {
+        gene.hairColor = Random::RangeInt(0, look.hairColorCount);
+        gene.skinColor = Random::RangeInt(0, look.skinColorCount);
+        gene.hairType = Random::RangeInt(0, look.formData(BodyForm::Man).hairStyles);
+    }
+    n->gene_ = gene;
+    n->sex_ = sex;
+    n->age_ = age;
+    n->Init();
+    n->SetGene(gene);
+    if (matingPartner) n->SetParents(this, partner_.Get());
+    if (loadFactor <= 2) {
+        n->transform().SetLocalScale(Vec3::Zero());
+        tween::DOScale(n->transform(), 1.0f, 0.5f).SetEase(tween::Ease::OutBounce);
+    }
+    if (!dontLogSpawn) BabiesPerSecond().Increase();
+    return n;
+}
+
+// ---- The saved population --------------------------------------------------------------------------
+
+int32_t Human::ReloadSpread(float progress) {
+    using Option = std::pair<bool (*)(const float&), int32_t>;
+    return LinqExtensions::Match(progress, int32_t{0}, Option{[](const float& p) { return p > 0.75f; }, 7},
+                                 Option{[](const float& p) { return p > 0.6f; }, 3},
+                                 Option{[](const float& p) { return p > 0.45f; }, 1});
+}
+
+int32_t Human::ReloadWeight(int32_t spread, int32_t di, int32_t dj) {
+    // Each factor stops at 0: two negative ones would make the far corners weigh the most.
+    const int32_t wx = std::max(spread + 4 - std::abs(di), 0);
+    const int32_t wz = std::max(spread + 4 - std::abs(dj), 0);
+    return std::clamp(wx * wz - 3, 0, 10);
+}
+
+void Human::ReloadSpawning(Vec3 position) {
+    populationLoaded = true;
+    const PopulationGrid& grid = Grid();
+    const GridCell centre = grid.CellOf(position);
+    const int32_t d = ReloadSpread(gameplay_->progress());
+    std::vector<GridCell> weighted;
+    for (int32_t i = 0; i < Consts::WorldX; ++i)
+        for (int32_t j = 0; j < Consts::WorldY; ++j) {
+            if (grid.maxPop(i, j) <= 3) continue;
+            const int32_t w = ReloadWeight(d, i - centre.x, j - centre.y);
+            for (int32_t k = 0; k < w; ++k) weighted.push_back({i, j});
+        }
+    if (weighted.empty()) {
+        engine::Log::Info("fallback to scatter");
+        for (int32_t i = 0; i < Consts::WorldX; ++i)
+            for (int32_t j = 0; j < Consts::WorldY; ++j)
+                if (grid.maxPop(i, j) > 3) weighted.push_back({i, j});
+    }
+    dontLogSpawn = true;
+    struct ClearFlag {
+        ~ClearFlag() { dontLogSpawn = false; }
+    } clearFlag;
+    if (weighted.empty()) throw std::runtime_error("no spawn positions found!");
+
+    const int32_t m = gameplay_->MalePopulation().Value();
+    const int32_t f = gameplay_->FemalePopulation().Value();
+    std::vector<GridCell> cells;
+    const int32_t count = std::max(m, f);
+    cells.reserve(static_cast<size_t>(std::max(count, 0)));
+    auto endless = IEnumerableExtensions::Repeat(IEnumerableExtensions::RandomOrder(weighted));
+    auto it = endless.begin();
+    for (int32_t k = 0; k < count; ++k) {
+        if (k > 0) ++it;
+        cells.push_back(*it);
+    }
+
+    const GridCell o = grid.worldOffset();
+    auto spawnAt = [&](GridCell c, Sex sex) {
+        const float a = Random::RangeFloat(-3, 3);
+        const float b = Random::RangeFloat(-3, 3);
+        Spawn({static_cast<float>(o.x + c.x * PopulationGrid::kCellSize) + 5 + a, 0,
+               static_cast<float>(o.y + c.y * PopulationGrid::kCellSize) + 5 + b},
+              nullptr, sex, 18);
+    };
+    for (int32_t i = 0; i < m - 1; ++i) spawnAt(cells[static_cast<size_t>(i)], Sex::Male);
+    for (int32_t i = 0; i < f - 1; ++i) spawnAt(cells[static_cast<size_t>(i)], Sex::Female);
+}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#pragma once
+// The sex of a simulated person.
+
+#include <cstdint>
+
+namespace game {
+
+/// A person's sex; Unassigned until the first life decides it.
+enum class Sex : int32_t { Unassigned = 0, Male = 1, Female = 2 };
+
+}  // namespace game

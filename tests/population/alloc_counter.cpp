@@ -1,0 +1,36 @@
+#include "population/alloc_counter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+thread_local bool t_counting = false;
+thread_local size_t t_allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (t_counting) ++t_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace game::testing {
+
+AllocationCounter::AllocationCounter() {
+    t_allocations = 0;
+    t_counting = true;
+}
+AllocationCounter::~AllocationCounter() {
+    t_counting = false;
+}
+size_t AllocationCounter::Allocations() const {
+    return t_allocations;
+}
+
+}  // namespace game::testing

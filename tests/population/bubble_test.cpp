@@ -1,0 +1,160 @@
+// Tap bubbles: pop-in, the single pop per use and its animation, the tutorial step, the first-bubble hint,
+// and objects with a life time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "economy/hud_link.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "framework/saved_value.h"
+#include "population/life_time.h"
+#include "population/poppable_bubble.h"
+#include "population/poppable_bubble2.h"
+#include "tap_fixture.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec3;
+
+class BubbleTest : public testing::TapTest {
+protected:
+    BubbleTest() {
+        HudLink::SetTutorialProgress(0);
+        PoppableBubble2::ResetRun();
+    }
+    ~BubbleTest() override { HudLink::SetTutorialProgress(0); }
+
+    /// A bubble object with a hidden hint child; `popped` and `disposed` count the actions.
+    template <class Bubble>
+    Bubble* MakeBubble(const char* name = "bubble") {
+        GameObject* object = GameObject::Create(name);
+        auto* bubble = object->AddComponent<Bubble>();
+        GameObject* hint = GameObject::Create("hint", &object->transform());
+        hint->SetActive(false);
+        bubble->SetTutorial(hint);
+        return bubble;
+    }
+    template <class Bubble>
+    void Arm(Bubble* bubble) {
+        bubble->Init([this] { ++popped; }, [this] { ++disposed; });
+    }
+
+    int popped = 0;
+    int disposed = 0;
+};
+
+TEST_F(BubbleTest, InitGrowsFromNothingAndPopShrinksThenDisposesOnce) {
+    auto* bubble = MakeBubble<PoppableBubble>();
+    Arm(bubble);
+    EXPECT_EQ(bubble->transform().localScale(), Vec3::Zero());
+    StepSeconds(PoppableBubble::kGrowSeconds);
+    EXPECT_NEAR(bubble->transform().localScale().x, 1.0f, 1e-4f);
+
+    bubble->tutorial()->SetActive(true);
+    bubble->Pop();
+    EXPECT_EQ(popped, 1) << "the creator's action runs at the pop";
+    EXPECT_TRUE(bubble->popped());
+    EXPECT_FALSE(bubble->tutorial()->activeSelf()) << "the hint goes at the pop";
+    EXPECT_EQ(disposed, 0) << "dispose waits for the shrink";
+
+    Step(2);
+    bubble->Pop();  // a second tap during the pop animation
+    StepSeconds(PoppableBubble::kShrinkSeconds);
+    EXPECT_EQ(popped, 1);
+    EXPECT_EQ(disposed, 1);
+    EXPECT_NEAR(bubble->transform().localScale().x, 0.0f, 1e-4f);
+
+    // The next lease arms it again.
+    Arm(bubble);
+    EXPECT_FALSE(bubble->popped());
+    bubble->Pop();
+    EXPECT_EQ(popped, 2);
+}
+
+TEST_F(BubbleTest, PoppingAtTutorialStepThreeAdvancesTheTutorialExactlyOnce) {
+    auto* first = MakeBubble<PoppableBubble>("first");
+    auto* second = MakeBubble<PoppableBubble>("second");
+    Arm(first);
+    Arm(second);
+    HudLink::SetTutorialProgress(PoppableBubble::kTutorialPopStep);
+    first->Pop();
+    EXPECT_EQ(HudLink::tutorialProgress(), 4);
+    first->Pop();
+    second->Pop();
+    EXPECT_EQ(HudLink::tutorialProgress(), 4) << "only a pop at step 3 advances it";
+
+    HudLink::SetTutorialProgress(2);
+    Arm(first);
+    first->Pop();
+    EXPECT_EQ(HudLink::tutorialProgress(), 2);
+}
+
+TEST_F(BubbleTest, TheAlternativeBubblePopsWithoutTouchingTheTutorial) {
+    PoppableBubble2::FirstBubbleSaved().SetValue(true);
+    auto* bubble = MakeBubble<PoppableBubble2>();
+    Arm(bubble);
+    HudLink::SetTutorialProgress(PoppableBubble::kTutorialPopStep);
+    bubble->Pop();
+    bubble->Pop();
+    EXPECT_EQ(popped, 1);
+    EXPECT_EQ(HudLink::tutorialProgress(), PoppableBubble::kTutorialPopStep);
+    StepSeconds(PoppableBubble::kShrinkSeconds);
+    EXPECT_EQ(disposed, 1);
+}
+
+TEST_F(BubbleTest, FirstBubbleEverShowsAWigglingHintAndSavesThatItWasSeen) {
+    PoppableBubble2::FirstBubbleSaved().SetValue(false);
+    auto* first = MakeBubble<PoppableBubble2>("first");
+    auto* second = MakeBubble<PoppableBubble2>("second");
+    Arm(first);
+    EXPECT_TRUE(PoppableBubble2::FirstBubbleSaved().Value());
+    GameObject* hint = first->tutorial();
+    EXPECT_TRUE(hint->activeSelf());
+
+    // Half-way through a 2 s round the hint is at start + 1, at its end back at the start, and so on.
+    float farthest = 0;
+    for (int i = 0; i < static_cast<int>(PoppableBubble2::kHintSeconds / kDt); ++i) {
+        Step();
+        farthest = std::max(farthest, hint->transform().localPosition().x);
+    }
+    EXPECT_NEAR(farthest, PoppableBubble2::kHintDistance, 0.02f);
+    StepSeconds(PoppableBubble2::kHintSeconds / 2 + kDt);  // the loop restarts, out again
+    EXPECT_GT(hint->transform().localPosition().x, 0.5f);
+
+    Arm(second);
+    EXPECT_FALSE(second->tutorial()->activeSelf()) << "only the first bubble of a run";
+}
+
+TEST_F(BubbleTest, FirstBubbleAlreadySavedShowsNoHintOnAnyBubble) {
+    PoppableBubble2::FirstBubbleSaved().SetValue(true);
+    auto* first = MakeBubble<PoppableBubble2>("first");
+    auto* second = MakeBubble<PoppableBubble2>("second");
+    Arm(first);
+    Arm(second);
+    Step(10);
+    EXPECT_FALSE(first->tutorial()->activeSelf());
+    EXPECT_FALSE(second->tutorial()->activeSelf());
+    EXPECT_EQ(first->tutorial()->transform().localPosition(), Vec3::Zero());
+}
+
+TEST_F(BubbleTest, LifeTimeWaitsThenShrinksForOneSecondAndDestroysItsObject) {
+    GameObject* object = GameObject::Create("effect");
+    object->AddComponent<LifeTime>()->lifetime = 1.0f;
+    Ref<GameObject> ref = object;
+    StepSeconds(1.0f);
+    EXPECT_TRUE(ref);
+    EXPECT_EQ(object->transform().localScale(), Vec3::One()) << "nothing happens during the life time";
+    StepSeconds(0.8f);
+    ASSERT_TRUE(ref);
+    EXPECT_LT(object->transform().localScale().x, 0.9f);
+    StepSeconds(0.3f);
+    EXPECT_FALSE(ref);
+}
+
+}  // namespace
+}  // namespace game

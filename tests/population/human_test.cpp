@@ -1,0 +1,283 @@
+// A person's life: who the founding people are, when a person may date, what a birth counts, death and
+// the restart, a pooled life starting clean, growing up, the load factor, random walks and the win.
+
+#include <gtest/gtest.h>
+
+#include "engine/reactive/reactive_value.h"
+#include "engine/tween/tweens.h"
+#include "population/human.h"
+#include "population/human_appearance.h"
+#include "population/population_fixture.h"
+#include "population/time_window_counter.h"
+
+namespace game::testing {
+namespace {
+
+using engine::Vec3;
+using State = Human::State;
+
+class HumanTest : public PopulationTest {};
+
+TEST_F(HumanTest, FoundingPeopleAreAManThenWomenAndAnAreaResetMakesTheNextOneAManAgain) {
+    Human* a = FirstPerson({20, 0, 20});
+    Human* b = FirstPerson({22, 0, 20});
+    Human* c = FirstPerson({24, 0, 20});
+    Human* d = FirstPerson({26, 0, 20}, Sex::Male);
+    EXPECT_EQ(a->sex(), Sex::Male);
+    EXPECT_EQ(b->sex(), Sex::Female);
+    EXPECT_EQ(c->sex(), Sex::Female);
+    EXPECT_EQ(d->sex(), Sex::Male);  // hand-set sexes stay
+    EXPECT_EQ(Human::totalPopulation, 4);
+
+    Human::ResetTotalPop();
+    EXPECT_EQ(Human::totalPopulation, 0);
+    EXPECT_EQ(FirstPerson({28, 0, 20})->sex(), Sex::Male);
+    // First people are not births: the counters stay where they were.
+    EXPECT_EQ(gameplay->MalePopulation().Value(), 0);
+    EXPECT_EQ(gameplay->FemalePopulation().Value(), 0);
+}
+
+TEST_F(HumanTest, AnUnsexedNewcomerTakesTheSexOfTheSmallerCounter) {
+    struct Case {
+        int32_t male, female;
+        Sex expected;
+    };
+    for (Case c : {Case{3, 2, Sex::Female}, Case{2, 2, Sex::Male}, Case{1, 4, Sex::Male}}) {
+        SetCounters(c.male, c.female);
+        Human* h = MakeObject({30, 0, 30});
+        h->Init();
+        EXPECT_EQ(h->sex(), c.expected) << c.male << " men, " << c.female << " women";
+    }
+}
+
+TEST_F(HumanTest, DatingNeedsAnAdultAndFromFivePeopleOnTwiceTheMatingDurationOfIdling) {
+    Human* h = FirstPerson({20, 0, 20}, Sex::Male, 18);
+    const float md = MatingDuration();
+    struct Case {
+        int32_t population;
+        int32_t age;
+        float idle;
+        bool enabled;
+        bool expected;
+    };
+    const Case cases[] = {
+        {4, 18, 0, true, true},              // a small population dates at once
+        {4, 2, 0, true, false},              // children never date
+        {5, 18, 2 * md, true, false},        // from five on, only after 2 x MD
+        {5, 18, 2 * md + 0.01f, true, true},
+        {4, 18, 0, false, false},            // the tutorial switched dating off
+    };
+    for (const Case& c : cases) {
+        Human::totalPopulation = c.population;
+        Human::datingEnabled = c.enabled;
+        h->SetAge(c.age);
+        h->SetIdleTime(c.idle);
+        EXPECT_EQ(h->CanDate(), c.expected) << c.population << " people, age " << c.age << ", idle " << c.idle;
+    }
+}
+
+TEST_F(HumanTest, ABirthCountsInTheCounterOfItsSexAndInTheBirthRateButARecreatedPersonDoesNot) {
+    SetCounters(1, 1);
+    Human* mother = FirstPerson({20, 0, 20}, Sex::Female);
+    Human* girl = Baby(*mother, Sex::Female, 0);
+    ASSERT_NE(girl, nullptr);
+    EXPECT_TRUE(girl->fromPool());
+    EXPECT_EQ(gameplay->FemalePopulation().Value(), 2);
+    EXPECT_EQ(gameplay->MalePopulation().Value(), 1);
+    EXPECT_EQ(Human::BabiesPerSecond().Read(), 1);
+
+    Human::dontLogSpawn = true;
+    Baby(*mother, Sex::Male);
+    Human::dontLogSpawn = false;
+    EXPECT_EQ(gameplay->MalePopulation().Value(), 1);
+    EXPECT_EQ(Human::BabiesPerSecond().Read(), 1);
+
+    // Spawning outside Game and Reload makes nobody.
+    state->SetState(GameState::Win);
+    EXPECT_EQ(Baby(*mother, Sex::Male), nullptr);
+}
+
+TEST_F(HumanTest, APersonRegistersAndTurnsIdleOneFrameAfterItsInit) {
+    SetCounters(1, 1);
+    Human* mother = FirstPerson({25, 0, 35}, Sex::Female);
+    EXPECT_EQ(mother->state(), State::UnInit);
+    EXPECT_EQ(mother->cellX(), -1);
+    Step();
+    EXPECT_EQ(mother->state(), State::Idle);
+    EXPECT_EQ(mother->cellX(), 2);
+    EXPECT_EQ(mother->cellY(), 3);
+    EXPECT_EQ(Human::Grid().occupant(2, 3, mother->cellI()), mother);
+}
+
+TEST_F(HumanTest, DeathReturnsThePersonOnceAndFreesItsSlotAndPartner) {
+    SetCounters(1, 1);
+    Human* mother = FirstPerson({20, 0, 20}, Sex::Female);
+    Human* son = Baby(*mother, Sex::Male);
+    Human* daughter = Baby(*mother, Sex::Female);
+    Step();
+    ASSERT_NE(son->cellX(), -1);
+    // A couple courting: a death releases the partner too.
+    son->SetIdleTime(1000);
+    Human::totalPopulation = 100;
+    StepSeconds(0.2f);
+    Human* partner = son->partner();
+    ASSERT_NE(partner, nullptr);
+    ASSERT_EQ(partner->partner(), son);
+    const int32_t x = son->cellX(), y = son->cellY(), slot = son->cellI();
+
+    son->Die();
+    EXPECT_EQ(son->state(), State::Dead);
+    EXPECT_FALSE(son->gameObject().activeSelf());
+    EXPECT_EQ(son->cellX(), -1);
+    EXPECT_FALSE(Human::Grid().reserved(x, y, slot));
+    EXPECT_EQ(son->partner(), nullptr);
+    EXPECT_EQ(partner->partner(), nullptr);
+    EXPECT_EQ(partner->state(), State::Idle);
+    (void)daughter;
+    son->Die();  // a second death is nothing
+    EXPECT_EQ(state->current(), GameState::Game);
+
+    // The pool holds the object once: two leases give two objects, the dead one first.
+    Human* next = Baby(*mother, Sex::Male);
+    Human* other = Baby(*mother, Sex::Male);
+    EXPECT_EQ(next, son);
+    EXPECT_NE(other, son);
+    EXPECT_EQ(gameplay->MalePopulation().Value(), 4);
+}
+
+TEST_F(HumanTest, AFirstPersonIsDestroyedOnDeathAndADeathWhileACounterReadsZeroRestartsTheArea) {
+    SetCounters(0, 3);
+    Human* first = FirstPerson({20, 0, 20}, Sex::Female);
+    Step();
+    engine::Ref<Human> ref(first);
+    first->Die();
+    EXPECT_EQ(state->current(), GameState::Reload);
+    EXPECT_EQ(gameplay->MalePopulation().Value(), 1);
+    EXPECT_EQ(gameplay->FemalePopulation().Value(), 1);
+    EXPECT_EQ(gameplay->Money().Value(), GameplayService::kRestartMoney);
+    Step();
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(HumanTest, APooledLifeStartsCleanAndTheObjectCelebratesAWinOnce) {
+    SetCounters(1, 1);
+    Human* founder = FirstPerson({20, 0, 20}, Sex::Female);
+    Human* her = Baby(*founder, Sex::Female);
+    Step();
+    // A pregnant, pink life with a partner and parents...
+    her->SetGay(true);
+    her->MagicPregnant();
+    StepSeconds(1.2f);
+    ASSERT_TRUE(her->pregnant());
+    ASSERT_TRUE(her->appearance()->bellyVisible());
+    her->SetParents(founder, founder);
+    her->Die();
+
+    auto& stateValue = dynamic_cast<engine::ReactiveValue<GameState>&>(state->state());
+    const size_t watchers = stateValue.observerCount();
+    // ... gives way to a fresh one: same object, nothing of the old life.
+    Human* again = Baby(*founder, Sex::Female);
+    ASSERT_EQ(again, her);
+    EXPECT_FALSE(again->pregnant());
+    EXPECT_FALSE(again->appearance()->bellyVisible());
+    EXPECT_FALSE(again->appearance()->pink);
+    EXPECT_EQ(again->partner(), nullptr);
+    EXPECT_EQ(again->parents()[0].Get(), nullptr);
+    EXPECT_EQ(stateValue.observerCount(), watchers);  // no second subscription for the second life
+    // The old pregnancy's birth never comes to the new life.
+    StepSeconds(MatingDuration() + 1);
+    EXPECT_EQ(CountActive<PoppableBubble>(), 0);
+
+    state->SetState(GameState::Win);
+    EXPECT_FALSE(again->enabled());
+    EXPECT_TRUE(again->agent()->isStopped());
+}
+
+TEST_F(HumanTest, AnAdultAgesOneStepAndAChildGrowsIntoTheAdultForm) {
+    SetCounters(1, 1);
+    Human* adult = FirstPerson({20, 0, 20}, Sex::Male, 18);
+    Human* girl = Baby(*adult, Sex::Female, 0);
+    EXPECT_EQ(girl->appearance()->form, BodyForm::Girl);
+    EXPECT_FLOAT_EQ(girl->TargetSize(), 1.0f);
+    const float year = gameplay->AgingDuration();
+    StepSeconds(year + 0.5f);
+    EXPECT_EQ(adult->age(), 19);
+    EXPECT_EQ(girl->age(), 1);
+    EXPECT_FLOAT_EQ(girl->TargetSize(), 1.0f + 1.0f / 3.0f);
+    StepSeconds(2 * year + 1.0f);
+    EXPECT_EQ(girl->age(), 3);
+    EXPECT_EQ(girl->appearance()->form, BodyForm::Woman);
+    StepSeconds(2 * year);
+    EXPECT_EQ(adult->age(), 19);  // nobody ages past adulthood
+    EXPECT_EQ(girl->age(), 3);
+    EXPECT_EQ(girl->transform().localScale(), Vec3(1, 1, 1));
+    EXPECT_EQ(adult->appearance()->form, BodyForm::Man);
+}
+
+TEST_F(HumanTest, TheLoadFactorIsTheIntegerLogarithmToBaseSevenOfTheInitialisations) {
+    struct Case {
+        int32_t population;
+        int32_t factor;
+    };
+    for (Case c : {Case{1, 1}, Case{48, 1}, Case{49, 2}, Case{342, 2}, Case{343, 3}, Case{2400, 3},
+                   Case{2401, 4}, Case{16807, 5}}) {
+        Human::totalPopulation = c.population - 1;
+        FirstPerson({20, 0, 20}, Sex::Male);
+        EXPECT_EQ(Human::loadFactor, c.factor) << c.population;
+    }
+}
+
+TEST_F(HumanTest, MoveRandomlyTriesTwentyDestinationsAroundItsCellAndKeepsTheLast) {
+    SetCounters(1, 1);
+    Human* h = FirstPerson({50, 0, 50}, Sex::Male);
+    Step();
+    ASSERT_EQ(h->cellX(), 5);
+    // A cell on land: the first destination is walkable.
+    h->MoveRandomly();
+    EXPECT_EQ(h->agent()->pathStatus(), engine::NavPathStatus::Complete);
+    EXPECT_DOUBLE_EQ(h->lastPathTime(), engine::Time::timeAsDouble());
+
+    // With the grid moved far out to sea every try fails: 20 tries of two draws each.
+    Human::Grid().SetGridOffset(-600, -600, navigation.navMesh());
+    StepSeconds(0.5f);
+    engine::Random expected = engine::Random::Shared();
+    float dx = 0, dz = 0;
+    for (int i = 0; i < 20; ++i) {
+        dx = expected.Range(-3.0f, 13.0f);
+        dz = expected.Range(-3.0f, 13.0f);
+    }
+    const double before = h->lastPathTime();
+    h->MoveRandomly();
+    EXPECT_EQ(engine::Random::Shared().NextU32(), expected.NextU32());
+    EXPECT_NE(h->agent()->pathStatus(), engine::NavPathStatus::Complete);
+    const Vec3 last = h->agent()->destination();
+    EXPECT_FLOAT_EQ(last.x, 5 * 10 - 600 + dx);
+    EXPECT_FLOAT_EQ(last.z, 5 * 10 - 600 + dz);
+    EXPECT_DOUBLE_EQ(h->lastPathTime(), before);
+}
+
+TEST_F(HumanTest, IdlePeopleWanderOnlyFromLoadFactorThree) {
+    SetCounters(1, 1);
+    Human::datingEnabled = false;
+    Human* h = FirstPerson({50, 0, 50}, Sex::Male);
+    Step();
+    StepSeconds(20);
+    EXPECT_FALSE(h->agent()->hasPath());
+    EXPECT_FALSE(h->standing());
+
+    Human::totalPopulation = 400;
+    Human::loadFactor = 3;
+    int walks = 0, rests = 0;
+    for (int f = 0; f < 2000; ++f) {
+        const bool wasStanding = h->standing();
+        const double lastPath = h->lastPathTime();
+        Step();
+        if (!wasStanding && h->standing()) ++rests;
+        if (h->lastPathTime() != lastPath) ++walks;
+    }
+    EXPECT_GT(rests, 0);
+    EXPECT_GT(walks, 0);
+}
+
+}  // namespace
+}  // namespace game::testing

@@ -1,0 +1,191 @@
+// The headless game end to end: a bot plays through the real input path, and the checks read only what a
+// player's machine would hold afterwards (the report, the data folder, the log).
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+/// A fresh data folder per test, removed afterwards.
+class DataDir {
+public:
+    explicit DataDir(const std::string& name) {
+        path_ = fs::temp_directory_path() / ("tn-scenario-" + name + "-" + std::to_string(::getpid()));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~DataDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+struct RunResult {
+    int exitCode = -1;
+    std::string log;  // stderr
+    json report;
+};
+
+/// Runs the game with `args` (the data folder and report are added), waiting for it to end.
+RunResult RunGame(const DataDir& dir, const std::string& args) {
+    fs::path report = dir.path() / "report.json";
+    fs::path log = dir.path() / "stderr.txt";
+    fs::remove(report);
+    std::string cmd = std::string(TN_GAME_EXE) + " --headless --data-dir '" + dir.path().string() + "' --report '" +
+                      report.string() + "' " + args + " 2> '" + log.string() + "' > /dev/null";
+    int status = std::system(cmd.c_str());
+    RunResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.log = ReadFile(log);
+    if (fs::exists(report)) r.report = json::parse(ReadFile(report));
+    return r;
+}
+
+int CountLines(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+void ExpectSavedFiles(const DataDir& dir) {
+    const fs::path save = dir.path() / "save6";
+    // The value formats: ints as decimal JSON, the unlocked list as a JSON array of strings.
+    for (const char* key : {"money", "male", "female"}) {
+        ASSERT_TRUE(fs::exists(save / key)) << key;
+        json v = json::parse(ReadFile(save / key));
+        EXPECT_TRUE(v.is_number_integer()) << key << " holds " << v.dump();
+    }
+    json areas = json::parse(ReadFile(save / "unlockedAreas"));
+    ASSERT_TRUE(areas.is_array());
+    for (auto& a : areas) EXPECT_TRUE(a.is_string());
+    // The save file is created at the first start; the game keeps no progress in it, so it stays empty
+    // and its digest file appears only with a first write (the save system's own tests cover that).
+    ASSERT_TRUE(fs::exists(dir.path() / "SaveData"));
+    if (fs::exists(dir.path() / "SaveData_hash")) {
+        json digest = json::parse(ReadFile(dir.path() / "SaveData_hash"));
+        EXPECT_TRUE(digest.contains("hash"));
+    } else {
+        EXPECT_EQ(fs::file_size(dir.path() / "SaveData"), 0u);
+    }
+}
+
+void ExpectWonFirstCountry(const RunResult& r, const DataDir& dir) {
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    ASSERT_FALSE(r.report.is_null()) << r.log;
+    EXPECT_GE(r.report["levelsWon"].get<int>(), 1) << r.report.dump(2);
+    // The bot may win more than one area in the time given; the first two are always uk, then ie.
+    json areas = r.report["unlockedAreas"];
+    ASSERT_GE(areas.size(), 2u) << r.report.dump(2);
+    EXPECT_EQ(areas[0], "uk");
+    EXPECT_EQ(areas[1], "ie");
+    EXPECT_EQ(r.report["currentArea"], areas.back());
+    EXPECT_EQ(r.report["errors"].get<int>(), 0) << r.log;
+    std::string analytics = ReadFile(dir.path() / "analytics.jsonl");
+    EXPECT_GE(CountLines(analytics, "\"levelStart\""), 2) << analytics;  // uk, then ie
+    EXPECT_GE(CountLines(analytics, "\"levelComplete\""), 1) << analytics;
+    EXPECT_NE(analytics.find("0 uk"), std::string::npos);
+    EXPECT_NE(analytics.find("1 ie"), std::string::npos);
+    ExpectSavedFiles(dir);
+}
+
+TEST(Scenario, AutoplayWinsTheUnitedKingdomAndEntersTheNextArea) {
+    DataDir dir("win");
+    RunResult r = RunGame(dir, "--autoplay --seed 1 --seconds 1200");
+    ExpectWonFirstCountry(r, dir);
+}
+
+TEST(Scenario, SwipingMoneyBubblesWinsToo) {
+    DataDir dir("swipe");
+    fs::path remote = dir.path() / "remote.json";
+    std::ofstream(remote) << R"({"features": "NewMechanic"})";
+    RunResult r = RunGame(dir, "--autoplay --seed 1 --seconds 1200 --remote-config '" + remote.string() + "'");
+    ExpectWonFirstCountry(r, dir);
+}
+
+TEST(Scenario, ASecondRunContinuesWhereTheFirstStopped) {
+    DataDir dir("continue");
+    RunResult first = RunGame(dir, "--autoplay --seed 2 --seconds 90");
+    ASSERT_EQ(first.exitCode, 0) << first.log;
+    int population = first.report["population"];
+    int money = first.report["money"];
+    ASSERT_GT(population, 4) << "the first run must grow a population worth reloading";
+    // No bot: nobody pops a bubble, so nothing may change the counters or the money but the reload itself.
+    RunResult second = RunGame(dir, "--seed 3 --frames 120");
+    ASSERT_EQ(second.exitCode, 0) << second.log;
+    EXPECT_EQ(second.report["population"].get<int>(), population);
+    EXPECT_EQ(second.report["money"].get<int>(), money);
+    EXPECT_EQ(second.report["currentArea"], first.report["currentArea"]);
+    // Everybody the counters include stands in the area again.
+    EXPECT_EQ(second.report["alive"].get<int>(), population) << second.report.dump(2);
+    EXPECT_EQ(second.report["errors"].get<int>(), 0) << second.log;
+}
+
+TEST(Scenario, AKilledRunLeavesFilesThatParseAndPlayResumes) {
+    DataDir dir("kill");
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 3; ++round) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::string dataDir = dir.path().string();
+            ::execl(TN_GAME_EXE, TN_GAME_EXE, "--headless", "--autoplay", "--seed", "4", "--seconds", "100000",
+                    "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Wait until the game has written its values, then kill it at a random moment of its play.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(dir.path() / "save6" / "male") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 400)(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        for (const auto& entry : fs::directory_iterator(dir.path() / "save6")) {
+            if (entry.path().filename().string().front() == '.') continue;  // a temporary left by the kill
+            std::string text = ReadFile(entry.path());
+            EXPECT_TRUE(json::accept(text)) << entry.path() << " holds '" << text << "'";
+        }
+    }
+    RunResult resumed = RunGame(dir, "--seed 5 --frames 120");
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.log;
+    EXPECT_EQ(resumed.report["errors"].get<int>(), 0) << resumed.log;
+    EXPECT_EQ(resumed.report["alive"].get<int>(), resumed.report["population"].get<int>());
+}
+
+TEST(Scenario, AGarbageValueFileReadsAsItsDefaultWithOneWarning) {
+    DataDir dir("garbage");
+    RunResult first = RunGame(dir, "--seed 6 --frames 60");
+    ASSERT_EQ(first.exitCode, 0) << first.log;
+    std::ofstream(dir.path() / "save6" / "money", std::ios::binary | std::ios::trunc) << std::string("\0\0{[garbage", 11);
+    RunResult r = RunGame(dir, "--seed 6 --frames 60");
+    EXPECT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(r.report["money"].get<int>(), 1000);
+    EXPECT_EQ(CountLines(r.log, "save6/money"), 1) << r.log;
+    EXPECT_EQ(CountLines(r.log, "[warning]"), 1) << r.log;
+}
+
+}  // namespace
