@@ -199,14 +199,6 @@ class Scene {
 public:
     Scene(int people, bool dating) {
         engine::Log::SetInfoEnabled(false);
-        // Saved-value paths stay owned for the whole process, so every scene gets a folder of its own.
-        static int scenes = 0;
-        dataDir_ = (std::filesystem::temp_directory_path() /
-                    ("tn_population_bench_" + std::to_string(::getpid()) + "_" + std::to_string(++scenes)))
-                       .string();
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        engine::files::SetPersistentDataPath(dataDir_);
         engine::Random::InitState(42);
         Human::ResetShared();
         Human::datingEnabled = dating;
@@ -264,9 +256,6 @@ public:
     ~Scene() {
         loop_.scene().Clear();
         Human::ResetShared();
-        engine::files::SetPersistentDataPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
     }
 
     /// One frame of the game; the mirror crowd follows, outside the timing of our frame.
@@ -320,7 +309,26 @@ private:
         });
     }
 
-    std::string dataDir_;
+    /// Saved-value paths stay owned for the whole process, so every scene gets a folder of its own, set
+    /// before any member (the economy's saved values) opens a file in it.
+    struct DataFolder {
+        std::string path;
+        DataFolder() {
+            static int scenes = 0;
+            path = (std::filesystem::temp_directory_path() /
+                    ("tn_population_bench_" + std::to_string(::getpid()) + "_" + std::to_string(++scenes)))
+                       .string();
+            std::filesystem::remove_all(path);
+            std::filesystem::create_directories(path);
+            engine::files::SetPersistentDataPath(path);
+        }
+        ~DataFolder() {
+            engine::files::SetPersistentDataPath("");
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    DataFolder dataFolder_;
     engine::EngineLoop loop_;
     int navStartId_ = 0, navEndId_ = 0;
     Clock::time_point navStart_, navEnd_;
