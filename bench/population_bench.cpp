@@ -105,7 +105,8 @@ using namespace game;
 using engine::Vec3;
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr int kWarmUpFrames = 1800;  // 30 s of game time: registrations, migrations, first matings
+// 60 s of game time: registrations, migrations and first matings settle (the baseline crowd joins after).
+constexpr int kWarmUpFrames = 3600;
 constexpr int kMeasuredFrames = 600;
 
 std::string ReadText(const std::string& path) {
@@ -247,7 +248,6 @@ public:
         std::vector<Human*> found;
         loop_.scene().FindObjectsOfType(found);
         for (Human* h : found) agents_.push_back(h->agent());
-        crowd_ = std::make_unique<MirrorCrowd>(FranceNavMesh(), agents_);
 
         // Times the navigation step inside the frame: one callback before the Navigation's, one after.
         navStartId_ = loop_.AddPhaseCallback(engine::LoopPhase::Tweens, [this] { navStart_ = Clock::now(); });
@@ -263,16 +263,23 @@ public:
         double ms, navMs, crowdMs;
         size_t allocations;
     };
+    /// Puts every founding person's agent into one plain dtCrowd where it stands now; from here on each
+    /// Step also steps that crowd with the same destinations.
+    void StartBaseline() { crowd_ = std::make_unique<MirrorCrowd>(FranceNavMesh(), agents_); }
+
     Frame Step() {
         const size_t before = g_allocations;
         const auto t0 = Clock::now();
         loop_.Step(kDt);
         const auto t1 = Clock::now();
         const size_t allocations = g_allocations - before;
-        crowd_->Follow();
-        const auto c0 = Clock::now();
-        crowd_->Update(kDt);
-        const auto c1 = Clock::now();
+        Clock::time_point c0{}, c1{};
+        if (crowd_) {
+            crowd_->Follow();
+            c0 = Clock::now();
+            crowd_->Update(kDt);
+            c1 = Clock::now();
+        }
         return {Ms(t1 - t0), Ms(navEnd_ - navStart_), Ms(c1 - c0), allocations};
     }
 
@@ -352,6 +359,7 @@ void BM_PopulationFrame(benchmark::State& state) {
     const bool dating = state.range(1) != 0;
     Scene scene(people, dating);
     for (int f = 0; f < kWarmUpFrames; ++f) scene.Step();
+    scene.StartBaseline();
     g_trapAllocations = std::getenv("TN_TRAP_ALLOCATIONS") != nullptr;
 
     std::vector<double> ms, nav, crowd;
@@ -385,6 +393,7 @@ void BM_PopulationFrame(benchmark::State& state) {
 BENCHMARK(BM_PopulationFrame)
     ->Args({1000, 1})
     ->Args({4000, 1})
+    ->Args({6000, 1})  // fr's room: every place of the grid taken
     ->Args({16000, 1})
     ->Args({16000, 0})
     ->UseManualTime()
