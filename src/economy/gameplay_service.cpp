@@ -1,5 +1,6 @@
 #include "economy/gameplay_service.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -17,6 +18,11 @@ namespace {
 int32_t WrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 int32_t WrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
 int32_t WrapMul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+// Prices stay at the int maximum once they leave the range: a wrapped price would turn negative, and
+// buying at a negative price would pay the player.
+int32_t SaturatingPrice(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
+}
 
 }  // namespace
 
@@ -73,18 +79,18 @@ const Level& GameplayService::CurrentLevel() { return LevelWithId(CurrentAreaId(
 
 int32_t GameplayService::CostFor(int32_t lvl, int32_t factor) {
     const float power = std::pow(1.25f, static_cast<float>(WrapMul(5, lvl)));
-    // From level 20 on the power leaves the int range; such prices saturate (and then wrap when scaled).
+    // From level 20 on the power leaves the int range; such prices saturate, and so does the product.
     int32_t truncated;
     if (!(power < 2147483648.0f))
         truncated = std::numeric_limits<int32_t>::max();
     else
         truncated = static_cast<int32_t>(power);
-    return WrapMul(truncated, factor);
+    return SaturatingPrice(static_cast<int64_t>(truncated) * factor);
 }
 
 int32_t GameplayService::Next5(int32_t lvl, int32_t factor) {
     int32_t sum = 0;
-    for (int32_t i = 0; i < 5; ++i) sum = WrapAdd(sum, CostFor(WrapAdd(lvl, i), factor));
+    for (int32_t i = 0; i < 5; ++i) sum = SaturatingPrice(static_cast<int64_t>(sum) + CostFor(WrapAdd(lvl, i), factor));
     return sum;
 }
 

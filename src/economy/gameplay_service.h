@@ -73,8 +73,8 @@ public:
     int32_t MatingSpeedNext5() { return Next5(matingSpeed_.Value(), kMatingPriceFactor); }
     int32_t BabyRateNext5() { return Next5(babyRate_.Value(), kBabyRatePriceFactor); }
     int32_t AgingRateNext5() { return Next5(aging_.Value(), kAgingPriceFactor); }
-    /// 1.25^(5 lvl) in single precision, truncated (saturated at the int range from level 20 on), times
-    /// `factor`, wrapping.
+    /// 1.25^(5 lvl) in single precision, truncated, times `factor`; saturated at the int maximum where
+    /// the power or the product leaves the int range, so a price is never negative.
     static int32_t CostFor(int32_t lvl, int32_t factor);
 
     /// Seconds of a mating and of a pregnancy at the current mating-speed level (recomputed only when the

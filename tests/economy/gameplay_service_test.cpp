@@ -31,9 +31,14 @@ TEST(GameplayPricesTest, PriceTableTruncatesTheSinglePrecisionPowerBeforeScaling
         EXPECT_EQ(GameplayService::BabyRateCostFor(c.level), c.babies);
         EXPECT_EQ(GameplayService::AgingRateCostFor(c.level), c.aging);
     }
-    // Past the int range the power saturates and the product wraps, as all money arithmetic does.
+    // Past the int range prices stay at the maximum: a wrapped price could go negative and pay the buyer.
     EXPECT_EQ(GameplayService::CostFor(30, 1), INT32_MAX);
-    EXPECT_EQ(GameplayService::CostFor(30, 2), -2);
+    EXPECT_EQ(GameplayService::CostFor(30, 2), INT32_MAX);
+    for (int32_t level = 0; level < 200; ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_GT(GameplayService::MatingSpeedCostFor(level), 0);
+        EXPECT_GE(GameplayService::MatingSpeedCostFor(level + 1), GameplayService::MatingSpeedCostFor(level));
+    }
 }
 
 TEST_F(EconomyTest, Next5SumsTheCurrentAndTheFourFollowingPrices) {
@@ -46,6 +51,8 @@ TEST_F(EconomyTest, Next5SumsTheCurrentAndTheFourFollowingPrices) {
     EXPECT_EQ(gameplay->MatingSpeedCost(), 360);
     EXPECT_EQ(gameplay->MatingSpeedNext5(), 46800);  // 120 x (3 + 9 + 28 + 86 + 264)
     EXPECT_EQ(gameplay->BabyRateNext5(), 12700) << "each upgrade prices its own level";
+    for (int i = 1; i < 16; ++i) gameplay->LevelUpMating();
+    EXPECT_EQ(gameplay->MatingSpeedNext5(), INT32_MAX) << "the sum saturates like the prices";
 }
 
 TEST_F(EconomyTest, MoneyIsUncheckedAndScaledByTheMultiplier) {
