@@ -1,14 +1,26 @@
 #include "app/autoplay_bot.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "economy/game_state_service.h"
 #include "engine/core/engine_loop.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "economy/offline_earnings.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_event_system.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
 #include "game/win_ui.h"
+#include "ui/ad_card_view.h"
+#include "ui/ad_check.h"
+#include "ui/buy_button.h"
 #include "population/click_popper.h"
 #include "population/poppable_bubble.h"
 
@@ -44,11 +56,113 @@ bool AutoplayBot::FindBubbleOnScreen(engine::Vec2& screen, const std::vector<eng
         engine::Vec3 p = camera->WorldToScreenPoint(b->transform().position());
         if (!OnScreen(p)) continue;
         engine::Vec2 s{p.x, p.y};
+        // A tap there would land on a button of the interface, not on the bubble.
+        if (engine::UIEventSystem::FindClickHandlerAt(s)) continue;
         bool taken = false;
         if (avoid)
             for (engine::Vec2 a : *avoid) taken |= engine::Vec2::Distance(a, s) < 1.0f;
         if (taken) continue;
         screen = s;
+        return true;
+    }
+    return false;
+}
+
+bool AutoplayBot::TapButton(engine::UIButton* button) {
+    if (!button || !button->isActiveAndEnabled() || !button->interactable()) return false;
+    const engine::Vec2 at = button->screenCenter();
+    // Growing pop-ups, hidden canvases and covering panels all show up here.
+    if (engine::UIEventSystem::FindClickHandlerAt(at) != button) return false;
+    Tap(at);
+    ++clicks_;
+    return true;
+}
+
+namespace {
+engine::UIButton* ButtonOn(engine::GameObject* object) {
+    return object ? object->GetComponent<engine::UIButton>() : nullptr;
+}
+
+engine::UIButton* ChildButton(engine::GameObject& root, const std::string& name) {
+    std::vector<engine::UIButton*> buttons;
+    root.GetComponentsInChildren(buttons);
+    for (engine::UIButton* b : buttons)
+        if (b->gameObject().name() == name) return b;
+    return nullptr;
+}
+
+bool FullSize(const engine::Transform& t) { return t.localScale().x > 0.99f; }
+
+// The number a label shows after its last space ("Lv. 3" -> 3, "360" -> 360), or none.
+std::optional<long long> ShownNumber(const engine::Ref<engine::UIText>& label) {
+    if (!label) return std::nullopt;
+    const std::string& text = label->plainText();
+    const size_t at = text.find_last_of(' ');
+    const std::string digits = at == std::string::npos ? text : text.substr(at + 1);
+    if (digits.empty() || digits.size() > 18) return std::nullopt;
+    char* end = nullptr;
+    const long long value = std::strtoll(digits.c_str(), &end, 10);
+    if (*end != '\0') return std::nullopt;
+    return value;
+}
+
+// Past this level the price table saturates and wraps: the prices shown no longer mean anything, and a
+// player would not keep buying at a price of nothing.
+constexpr long long kLevelCap = 20;
+}  // namespace
+
+bool AutoplayBot::HandleModal() {
+    engine::Scene& scene = engine::EngineLoop::Current()->scene();
+    if (AdCardView* view = scene.FindObjectOfType<AdCardView>()) {
+        const AdCard::Kind kind = view->shownKind();
+        // A rewarded card is watched to its end; an interstitial is closed at once.
+        if (kind == AdCard::Kind::Interstitial) TapButton(view->closeButton.Get());
+        if (kind != AdCard::Kind::None) return true;
+    }
+    if (OfflineEarnings* offline = scene.FindObjectOfType<OfflineEarnings>()) {
+        if (offline->visible()) {
+            if (!offline->clicked()) {
+                engine::GameObject* target = rewardNextOffline_ ? offline->yesButton() : offline->noButton();
+                if (target && FullSize(target->transform()) && TapButton(ButtonOn(target)))
+                    rewardNextOffline_ = !rewardNextOffline_;
+            }
+            return true;
+        }
+    }
+    if (AdCheck* check = AdCheck::Instance()) {
+        if (check->visible()) {
+            engine::GameObject* panel = check->panel ? check->panel.Get() : &check->gameObject();
+            engine::GameObject* card = check->popUp ? check->popUp.Get() : panel;
+            if (!check->adInProgress() && FullSize(card->transform())) {
+                if (TapButton(ChildButton(*panel, acceptNextOffer_ ? "Accept" : "Decline")))
+                    acceptNextOffer_ = !acceptNextOffer_;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AutoplayBot::BuyUpgrade(float now) {
+    std::vector<BuyButton*> buttons;
+    engine::EngineLoop::Current()->scene().FindObjectsOfType(buttons);
+    for (BuyButton* b : buttons) {
+        if (!b->isActiveAndEnabled() || b->adInProgress()) continue;
+        auto* canvas = b->gameObject().GetComponent<engine::Canvas>();
+        if (canvas && !canvas->enabled()) continue;
+        bool grayed = false;
+        for (const engine::Ref<engine::UIImage>& g : b->gray)
+            if (g && g->enabled()) grayed = true;
+        const bool offer = b->adOn();
+        if (grayed) continue;
+        if (offer && now - lastOfferTaken_ < kOfferPause) continue;
+        const std::optional<long long> cost = ShownNumber(b->costText), level = ShownNumber(b->levelText);
+        if (!cost || *cost <= 0 || !level || *level > kLevelCap) continue;
+        if (!TapButton(b->gameObject().GetComponent<engine::UIButton>())) continue;
+        if (offer)
+            lastOfferTaken_ = now;
+        else
+            ++purchases_;
         return true;
     }
     return false;
@@ -84,6 +198,10 @@ void AutoplayBot::BeforeFrame() {
     }
     if (now < nextActionTime_) return;
 
+    if (HandleModal()) {
+        nextActionTime_ = now + interval_;
+        return;
+    }
     GameState current = state_.current();
     if (current == GameState::Win) {
         if (ClickWinButton()) nextActionTime_ = now + 1.0f;
@@ -91,6 +209,10 @@ void AutoplayBot::BeforeFrame() {
     }
     if (current != GameState::Game) return;
 
+    if (BuyUpgrade(now)) {
+        nextActionTime_ = now + interval_;
+        return;
+    }
     ClickPopper* popper = loop->scene().FindObjectOfType<ClickPopper>();
     engine::Vec2 first;
     if (!FindBubbleOnScreen(first)) return;

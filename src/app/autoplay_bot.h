@@ -8,13 +8,17 @@
 
 namespace engine {
 class GameObject;
+class UIButton;
 }
 
 namespace game {
 
 class GameStateService;
 
-/// Taps birth bubbles (or swipes over money bubbles), and takes the win screen's button.
+/// Taps birth bubbles (or swipes over money bubbles), follows the tutorial and buys the upgrades it can
+/// afford, takes an upgrade's advertisement offer now and then, answers the ad-offer pop-up (accepting
+/// and declining in turn), collects offline earnings (with and without the advertisement in turn),
+/// closes interstitial cards and takes the win screen's button.
 class AutoplayBot {
 public:
     /// `tapsPerSecond` limits the bot to a pace a quick player keeps up.
@@ -25,10 +29,19 @@ public:
 
     int taps() const { return taps_; }
     int clicks() const { return clicks_; }
+    int purchases() const { return purchases_; }
+
+    /// Real seconds between two upgrade advertisements the bot agrees to watch.
+    static constexpr float kOfferPause = 60.0f;
 
 private:
     bool FindBubbleOnScreen(engine::Vec2& screen, const std::vector<engine::Vec2>* avoid = nullptr);
     bool ClickWinButton();
+    /// Answers whatever modal thing is up (an ad card, a pop-up); true when one is up, tapped or not.
+    bool HandleModal();
+    bool BuyUpgrade(float now);
+    /// Taps the button if a press on its centre would reach it now.
+    bool TapButton(engine::UIButton* button);
     void Tap(engine::Vec2 screen);
 
     GameStateService& state_;
@@ -39,6 +52,10 @@ private:
     int swipeStep_ = 0;
     int taps_ = 0;
     int clicks_ = 0;
+    int purchases_ = 0;
+    float lastOfferTaken_ = -kOfferPause;
+    bool acceptNextOffer_ = true;
+    bool rewardNextOffline_ = true;
 };
 
 }  // namespace game

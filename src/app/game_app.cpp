@@ -17,6 +17,8 @@
 #include "engine/inject/container.h"
 #include "engine/nav/navigation.h"
 #include "engine/platform/files.h"
+#include "engine/platform/window_shell.h"
+#include "engine/render/gl/gl_scene_renderer.h"
 #include "game/composition_root.h"
 #include "population/human.h"
 #include "services/local_ad_service.h"
@@ -26,6 +28,7 @@
 namespace game {
 namespace {
 constexpr double kDurableFlushSeconds = 1.0;  // at most one fsync batch per second of real time
+constexpr engine::Color kSea{0.18f, 0.46f, 0.68f, 1};  // the clear colour when no scene can be drawn
 
 LocalAdMode ToAdMode(AdsMode mode) {
     switch (mode) {
@@ -49,6 +52,8 @@ struct GameApp::State {
     std::unique_ptr<CompositionRoot> root;
     std::unique_ptr<GameScene> scene;
     std::unique_ptr<AutoplayBot> bot;
+    std::unique_ptr<engine::WindowShell> shell;               // windowed runs only
+    std::unique_ptr<engine::GlSceneRenderer> sceneRenderer;  // needs the shell's context: declared after it
     engine::DisposablePtr winCounter;
     int levelsWon = 0;
     double lastFlush = 0;
@@ -71,9 +76,21 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
     s_->root->Install(s_->container);
     s_->analytics.Initialize();
 
+    if (!options_.headless) {
+        s_->shell = std::make_unique<engine::WindowShell>(s_->loop, engine::WindowShell::Options{});
+        try {
+            s_->sceneRenderer = std::make_unique<engine::GlSceneRenderer>();
+        } catch (const std::exception& e) {
+            // The interface still works without the 3D view; say why the map is missing.
+            engine::Log::Error(std::string("the scene cannot be drawn: ") + e.what());
+        }
+        s_->loop.AddPhaseCallback(engine::LoopPhase::Render, [this] { DrawFrame(); });
+    } else if (options_.screenshot) {
+        engine::Log::Warning("--screenshot needs the window; no picture is taken with --headless");
+    }
     s_->scene = std::make_unique<GameScene>(*s_->config, assets, options_.headless);
     s_->container.InjectScene(s_->loop.scene());
-    // Focus arrives once at start when headless; the window shell reports it from SDL otherwise.
+    // Every run starts focused; in a window, the shell reports later changes from SDL.
     s_->loop.NotifyFocus(true);
 
     GameStateService& state = s_->container.Resolve<GameStateService>();
@@ -113,8 +130,16 @@ void GameApp::FillReport(RunReport& r) {
     r.errors = engine::Log::ErrorCount();
 }
 
-int GameApp::Run() {
-    RunReport report;
+void GameApp::DrawFrame() {
+    engine::WindowShell& shell = *s_->shell;
+    if (s_->sceneRenderer)
+        s_->sceneRenderer->Render(s_->loop.scene(), shell.drawableWidth(), shell.drawableHeight());
+    else
+        shell.Clear(kSea);
+    shell.DrawInterface();
+}
+
+void GameApp::RunHeadless(RunReport& report) {
     const double dt = options_.dt;
     long long frame = 0;
     double elapsed = 0;
@@ -133,12 +158,55 @@ int GameApp::Run() {
     }
     report.frames = frame;
     report.seconds = elapsed;
+}
+
+void GameApp::RunWindowed(RunReport& report) {
+    using Clock = std::chrono::steady_clock;
+    engine::WindowShell& shell = *s_->shell;
+    const Clock::time_point begin = Clock::now();
+    Clock::time_point previous = begin;
+    long long frame = 0;
+    double elapsed = 0;
+    while (!shell.quitRequested()) {
+        if (options_.frames && frame >= *options_.frames) break;
+        if (options_.seconds && elapsed >= *options_.seconds) break;
+        const Clock::time_point start = Clock::now();
+        shell.PollEvents();
+        if (shell.quitRequested()) break;
+        shell.BeginFrame();
+        if (s_->bot) s_->bot->BeforeFrame();
+        // The first frame has no previous one to measure from; it counts as one frame at 60 Hz.
+        const double delta = frame == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(start - previous).count();
+        previous = start;
+        s_->loop.Step(static_cast<float>(delta));
+        report.AddFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        shell.Present();  // outside the frame time: it may wait for the display
+        ++frame;
+        elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+    }
+    report.frames = frame;
+    report.seconds = elapsed;
+}
+
+int GameApp::Run() {
+    RunReport report;
+    if (s_->shell)
+        RunWindowed(report);
+    else
+        RunHeadless(report);
     s_->loop.NotifyFocus(false);
     s_->loop.NotifyQuit();
     engine::files::FlushDurable();
     if (options_.report) {
         FillReport(report);
         report.Write(*options_.report);
+    }
+    if (s_->shell && options_.screenshot) {
+        // Taken after everything is saved, so that a bad path costs nothing but the picture. The last frame
+        // is on screen and its back buffer is gone: the same state is drawn once more.
+        s_->shell->BeginFrame();
+        DrawFrame();
+        s_->shell->SaveScreenshot(*options_.screenshot);
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The running program: engine loop, navigation, outside services, the game scene and its container,
-// stepped until the command line says stop.
+// stepped until the command line says stop; headless, or in a window that shows the scene and the interface.
 
 #include <memory>
 
@@ -22,6 +22,11 @@ public:
 
 private:
     struct State;
+    void RunHeadless(RunReport& report);
+    /// Frames at the measured real delta until the window closes or the command line says stop.
+    void RunWindowed(RunReport& report);
+    /// The scene, then the interface, into the window's back buffer.
+    void DrawFrame();
     void FillReport(RunReport& report);
     CommandLine options_;
     std::unique_ptr<State> s_;

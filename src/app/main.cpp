@@ -21,10 +21,6 @@ int main(int argc, char** argv) {
         std::fputs(game::UsageText(), stdout);
         return 0;
     }
-    if (!opt.headless) {
-        std::fprintf(stderr, "tiny-nations: the window is not available in this build yet; use --headless\n");
-        return 2;
-    }
     // Every random source follows --seed, so a headless run repeats exactly.
     const unsigned long long seed = opt.seed.value_or(1);
     engine::Random::InitState(seed);

@@ -3,6 +3,10 @@
 
 #include "engine/inject/prefab.h"
 
+namespace engine {
+class TrailRenderer;
+}
+
 namespace game::BubblePrefabs {
 
 /// [Units: wu] Pick radius of the bubbles (their collider on the "Bubble" layer).
@@ -15,5 +19,11 @@ const engine::Prefab& BirthBubble();
 /// The bubble beside a mother in the "NewMechanic" variant, paying coins: root "MoneyBubble", built the
 /// same way.
 const engine::Prefab& MoneyBubble();
+
+/// The little burst shown where a tap lands on the ground (ClickPopper destroys it after its life).
+const engine::Prefab& TapEffect();
+
+/// The swipe trail that follows the finger over the ground in the swipe variant.
+engine::TrailRenderer* BuildSwipeTrail();
 
 }  // namespace game::BubblePrefabs

@@ -5,6 +5,9 @@
 #include <stdexcept>
 
 #include "content/bubble_prefabs.h"
+#include "content/hud_scene.h"
+#include "content/landmarks.h"
+#include "content/camera_rig.h"
 #include "content/nav_mesh_loader.h"
 #include "content/person_prefab.h"
 #include "economy/game_config.h"
@@ -97,7 +100,8 @@ void BuildArea(const Level& level, const engine::LevelGround& ground) {
     GameObject* area = GameObject::Create("Area " + level.id);
     auto* mapArea = area->AddComponent<MapArea>();
     mapArea->id = level.id;
-    mapArea->countryMaterial = std::make_shared<engine::Material>("Country " + level.id);
+    mapArea->countryMaterial =
+        std::make_shared<engine::Material>("Country " + level.id, Landmarks::CountryColor(level.id));
 
     GameObject* groundObject = GameObject::Create("Ground", &area->transform());
     groundObject->SetLayer(engine::Layers::NameToLayer("clickvisual"));
@@ -107,7 +111,8 @@ void BuildArea(const Level& level, const engine::LevelGround& ground) {
     renderer->SetSharedMaterial(mapArea->countryMaterial);
     groundObject->AddComponent<engine::MeshCollider>()->SetMesh(mesh->positions, mesh->indices);
 
-    for (Vec3 p : FounderPoints(ground, GameScene::kFoundersPerArea)) {
+    const std::vector<Vec3> founderPoints = FounderPoints(ground, GameScene::kFoundersPerArea);
+    for (Vec3 p : founderPoints) {
         GameObject* founder = PersonPrefab().Instantiate(p, engine::Quat::Identity(), &area->transform());
         founder->SetName("Founder");
         founder->GetComponent<Human>()->firstHuman = true;
@@ -115,25 +120,17 @@ void BuildArea(const Level& level, const engine::LevelGround& ground) {
     }
     GameObject* heroFields = GameObject::Create(MapArea::kHeroFieldsName, &area->transform());
     heroFields->SetActive(false);
-}
 
-void BuildCamera() {
-    GameObject* rig = GameObject::Create("CameraRig");
-    GameObject* cameraObject = GameObject::Create("Main Camera", &rig->transform());
-    cameraObject->SetTag("MainCamera");
-    cameraObject->AddComponent<engine::Camera>();
-    cameraObject->AddComponent<engine::TouchCameraController>();
+    // The landmark stands where the country was founded and rises with it.
+    Vec3 centre{};
+    for (Vec3 p : founderPoints) centre += p;
+    centre = centre / static_cast<float>(founderPoints.size());
+    mapArea->SetSight(Landmarks::Build(level.id, &area->transform(), centre));
 }
 
 void BuildHudAndPanels() {
-    GameObject* hud = GameObject::Create("HUD");
-    hud->AddComponent<engine::Canvas>();
-    // The money counter's icon: coins fly here and pay on arrival.
-    GameObject* coinTarget = UiObject("CoinTarget", &hud->transform(), {0, 1}, {0, 1}, {96, 96}, {110, -110});
-    HudLink::SetCoinTarget(&coinTarget->transform());
-
-    GameObject* offline = UiObject("OfflineEarnings", &hud->transform(), {0, 0}, {1, 1}, {0, 0});
-    offline->AddComponent<OfflineEarnings>();
+    // The play HUD (its money icon is where coins fly), the pop-ups and the ad card.
+    HudScene::Build();
     GameObject::Create("TimedInterstitial")->AddComponent<TimedInterstitial>();
     GameObject::Create("Banner")->AddComponent<BannerController>();
 
@@ -158,7 +155,9 @@ void BuildHudAndPanels() {
 
 void BuildInput() {
     GameObject* input = GameObject::Create("ClickPopper");
-    input->AddComponent<ClickPopper>();
+    auto* popper = input->AddComponent<ClickPopper>();
+    popper->particleSystem = BubblePrefabs::TapEffect();
+    popper->SetTrail(BubblePrefabs::BuildSwipeTrail());
 }
 
 }  // namespace
@@ -174,7 +173,7 @@ GameScene::GameScene(const GameConfig& config, const std::string& assetsDir, boo
         BuildArea(level, ground);
         grounds.push_back(std::move(ground));
     }
-    BuildCamera();
+    BuildCameraRig();
     BuildHudAndPanels();
     BuildInput();
     GameObject::Create("NavMeshLoader")->AddComponent<NavMeshLoader>()->Begin(std::move(grounds), headless);

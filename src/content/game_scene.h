@@ -1,7 +1,7 @@
 #pragma once
 // The game scene as an editor would hold it: every map area with its ground, founding people and
-// hero-field parent, the camera rig, the tap input, the HUD's coin target, the win screen, offline
-// earnings and the interstitial timer. Components are injected afterwards by the composition root.
+// hero-field parent, the camera rig, the tap input, the HUD and its pop-ups (hud_scene.h), the win
+// screen and the interstitial timer. Components are injected afterwards by the composition root.
 
 #include <memory>
 #include <string>

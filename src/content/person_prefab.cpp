@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/render/shape_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "population/human.h"
@@ -29,7 +30,12 @@ engine::Prefab MakePersonPrefab(const PersonTemplateSettings& settings, const Pe
         agent->SetAutoBraking(settings.agent.autoBraking);
         agent->SetAvoidancePriority(settings.agent.avoidancePriority);
 
+        auto* figure = model->AddComponent<engine::FigureRenderer>();
+        figure->SetPalette(settings.palette);
+        figure->SetBelly(belly);
+
         auto* look = root->AddComponent<HumanAppearance>();
+        look->figure = figure;
         look->forms = settings.forms;
         look->hairColorCount = settings.hairColorCount;
         look->skinColorCount = settings.skinColorCount;
@@ -50,10 +56,35 @@ engine::Prefab MakePersonPrefab(const PersonTemplateSettings& settings, const Pe
     return prefab;
 }
 
+std::shared_ptr<const engine::FigurePalette> PersonTemplateSettings::DefaultPersonPalette() {
+    static const auto palette = [] {
+        auto p = std::make_shared<engine::FigurePalette>();
+        p->skin = {{0.98f, 0.83f, 0.7f, 1}, {0.91f, 0.72f, 0.55f, 1}, {0.78f, 0.56f, 0.38f, 1},
+                   {0.55f, 0.36f, 0.24f, 1}, {0.36f, 0.23f, 0.15f, 1}};
+        p->hair = {{0.1f, 0.08f, 0.07f, 1}, {0.35f, 0.2f, 0.1f, 1}, {0.62f, 0.38f, 0.16f, 1},
+                   {0.93f, 0.8f, 0.42f, 1}, {0.75f, 0.25f, 0.1f, 1}, {0.82f, 0.82f, 0.85f, 1}};
+        p->body = {engine::Color{0.2f, 0.45f, 0.85f, 1}, engine::Color{0.9f, 0.3f, 0.3f, 1},
+                   engine::Color{0.25f, 0.7f, 0.35f, 1}, engine::Color{0.95f, 0.7f, 0.2f, 1}};
+        p->pink = {1.0f, 0.45f, 0.75f, 1};
+        return std::shared_ptr<const engine::FigurePalette>(std::move(p));
+    }();
+    return palette;
+}
+
 engine::Prefab MakeHeartParticlesPrefab() {
     return engine::Prefab("HeartParticles", [](engine::Scene& scene, engine::Transform* parent) {
         engine::GameObject* hearts = scene.CreateGameObject("HeartParticles", parent);
         hearts->transform().SetLocalScale(engine::Vec3::Zero());
+        // Hearts drifting up over the couple; the person's scale tween grows and shrinks them.
+        auto* shape = hearts->AddComponent<engine::ShapeRenderer>();
+        shape->shape = engine::Shape::Heart;
+        shape->color = {0.95f, 0.2f, 0.4f, 1};
+        shape->motion = engine::ParticleMotion::Rise;
+        shape->particleCount = 5;
+        shape->particleSize = 1.4f;
+        shape->spread = 1.2f;
+        shape->rise = 3.0f;
+        shape->period = 1.6f;
         return hearts;
     });
 }
@@ -64,7 +95,7 @@ engine::Prefab MakeCoinPrefab() {
         engine::RectTransform& rect = engine::RectTransform::Of(*coin);
         rect.SetSizeDelta({96, 96});
         auto* image = coin->AddComponent<engine::UIImage>();
-        image->SetSprite("coin");
+        image->SetSprite("emoji:1fa99");  // the coin emoji
         image->SetRaycastTarget(false);
         return coin;
     });

@@ -8,6 +8,7 @@
 
 #include "engine/inject/prefab.h"
 #include "engine/nav/nav_agent_system.h"
+#include "engine/render/figure_renderer.h"
 #include "population/human_appearance.h"
 #include "population/pool.h"
 
@@ -21,6 +22,10 @@ struct PersonTemplateSettings {
     int32_t skinColorCount = 5;
     /// The agent: 3.5 wu/s, radius 0.3, priorities are drawn per life.
     engine::NavAgentParams agent{};
+    /// Skin and hair palettes (as many as the counts above), clothes per form and the pink body.
+    std::shared_ptr<const engine::FigurePalette> palette = DefaultPersonPalette();
+
+    static std::shared_ptr<const engine::FigurePalette> DefaultPersonPalette();
 };
 
 /// The effect templates a person leases from (bubbles come from the tap-bubble templates).

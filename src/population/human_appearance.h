@@ -11,6 +11,7 @@
 #include "population/gene.h"
 
 namespace engine {
+class FigureRenderer;
 class GameObject;
 class Transform;
 }  // namespace engine
@@ -36,6 +37,8 @@ public:
     /// The child that carries the body (bounces while mating) and the belly under it.
     engine::Ref<engine::GameObject> modelRoot;
     engine::Ref<engine::GameObject> belly;
+    /// What draws the person (may be empty headless): told the look whenever it changes.
+    engine::Ref<engine::FigureRenderer> figure;
 
     // ---- Current look ----
     BodyForm form = BodyForm::Man;
@@ -56,6 +59,9 @@ public:
     float bellyScale() const;
 
     const char* TypeName() const override { return "HumanAppearance"; }
+
+private:
+    void SyncFigure() const;
 };
 
 }  // namespace game

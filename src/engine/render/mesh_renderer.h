@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/nav/ground_mesh.h"
+#include "engine/render/render_list.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -20,7 +21,17 @@ public:
 
     const char* TypeName() const override { return "MeshRenderer"; }
 
+    /// Every enabled mesh renderer on an active object (unordered), for the drawer.
+    static const std::vector<MeshRenderer*>& enabledMeshes() { return RenderList<MeshRenderer>::items(); }
+
+protected:
+    void OnEnable() override { RenderList<MeshRenderer>::Add(this); }
+    void OnDisable() override { RenderList<MeshRenderer>::Remove(this); }
+    void OnDestroy() override { RenderList<MeshRenderer>::Remove(this); }
+
 private:
+    friend class RenderList<MeshRenderer>;
+    int32_t renderListIndex_ = -1;
     std::shared_ptr<const GroundMesh> mesh_;
     Bounds localBounds_;
 };

@@ -9,6 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/camera_brain.h"
+#include "engine/render/virtual_camera.h"
 #include "engine/ui/ui_event_system.h"
 
 namespace engine {
@@ -63,7 +65,9 @@ Transform* TouchCameraController::rig() const {
 }
 
 Camera* TouchCameraController::camera() const {
-    return gameObject().GetComponentInChildren<Camera>();
+    if (Camera* own = gameObject().GetComponentInChildren<Camera>()) return own;
+    // On a virtual camera the brain shows, the main camera stands where this object does.
+    return Camera::main();
 }
 
 void TouchCameraController::ApplyPlacement() {
@@ -120,6 +124,12 @@ void TouchCameraController::EndGestures() {
 void TouchCameraController::Update() {
     ApplyPlacement();
     if (!rig()) return;
+    // On a virtual camera that another shot outranks, the player cannot see this rig: leave it still.
+    if (const VirtualCamera* own = gameObject().GetComponent<VirtualCamera>();
+        own && CameraBrain::PickLive() != own) {
+        EndGestures();
+        return;
+    }
 
     // Fingers lifted this frame still show (phase Ended): only those still down make a pinch.
     const int touches = Input::touchCount();

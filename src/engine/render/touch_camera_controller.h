@@ -12,7 +12,8 @@
 // zooms (no pan); with one finger, or the left mouse button when no finger is down, a drag pans so that the
 // ground point grabbed at the press stays under the pointer (the ground being the horizontal plane through
 // the rig). A drag that starts over the interface does not pan until the pointer is released. The wheel
-// zooms by wheelZoomFactor per notch (scrolling up, away from the user, comes closer).
+// zooms by wheelZoomFactor per notch (scrolling up, away from the user, comes closer). A controller on a
+// virtual camera reads no input while another virtual camera outranks its own (its rig is out of sight).
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -49,7 +50,8 @@ public:
 
     /// The rig this controller moves (its parent), or null.
     Transform* rig() const;
-    /// The camera it drives: on its own object or below it; null if none.
+    /// The camera whose rays pick the ground: on its own object or below it, else the main camera (for a
+    /// controller on a virtual camera that the main camera's brain shows); null if none.
     Camera* camera() const;
     /// Whether a pan drag is in progress (pointer held, not started over the interface).
     bool panning() const { return dragging_ && !dragBlocked_; }

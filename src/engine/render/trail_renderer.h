@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/render_list.h"
 
 namespace engine {
 
@@ -34,11 +35,26 @@ public:
 
     const char* TypeName() const override { return "TrailRenderer"; }
 
+    /// [Units: wu] Ribbon width at the newest point; it narrows to nothing at the oldest. [Limit: >= 0]
+    float width = 0.8f;
+    /// Ribbon colour at the newest point; it fades out towards the oldest.
+    Color color{1, 1, 1, 0.9f};
+
+    /// Every enabled trail on an active object (unordered), for the drawer.
+    static const std::vector<TrailRenderer*>& enabledTrails() { return RenderList<TrailRenderer>::items(); }
+
 protected:
-    void OnEnable() override { Clear(); }
+    void OnEnable() override {
+        Clear();
+        RenderList<TrailRenderer>::Add(this);
+    }
+    void OnDisable() override { RenderList<TrailRenderer>::Remove(this); }
+    void OnDestroy() override { RenderList<TrailRenderer>::Remove(this); }
     void LateUpdate() override;
 
 private:
+    friend class RenderList<TrailRenderer>;
+    int32_t renderListIndex_ = -1;
     struct Point {
         Vec3 position;
         float bornAt = 0;

@@ -1,0 +1,317 @@
+#include "content/hud_scene.h"
+
+#include <array>
+#include <string>
+
+#include "economy/offline_earnings.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+#include "ui/ad_card_view.h"
+#include "ui/ad_check.h"
+#include "ui/buy_button.h"
+#include "ui/frame_rate_setter.h"
+#include "ui/game_ui.h"
+#include "ui/go_away_item.h"
+#include "ui/icon_wiggle.h"
+#include "ui/ui_safe_area_scaler.h"
+
+namespace game {
+namespace {
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::UIImage;
+using engine::UIText;
+using engine::Vec2;
+
+constexpr Color kPanelDark{0.05f, 0.07f, 0.15f, 0.55f};
+constexpr Color kCardLight{0.97f, 0.96f, 0.92f, 1.0f};
+constexpr Color kTextDark{0.15f, 0.15f, 0.2f, 1.0f};
+constexpr Color kGreen{0.25f, 0.72f, 0.32f, 1.0f};
+constexpr Color kGrey{0.55f, 0.57f, 0.6f, 1.0f};
+constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
+
+// A rectangle under `parent`: anchors in the parent's rectangle, size, offset of the pivot (y up).
+GameObject* Span(const char* name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 size, Vec2 position = {},
+                 Vec2 pivot = {0.5f, 0.5f}) {
+    GameObject* o = GameObject::Create(name, parent);
+    engine::RectTransform& r = engine::RectTransform::Of(*o);
+    r.SetAnchors(anchorMin, anchorMax);
+    r.SetPivot(pivot);
+    r.SetSizeDelta(size);
+    r.SetAnchoredPosition(position);
+    return o;
+}
+GameObject* Rect(const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 position = {},
+                 Vec2 pivot = {0.5f, 0.5f}) {
+    return Span(name, parent, anchor, anchor, size, position, pivot);
+}
+GameObject* Stretch(const char* name, Transform* parent, Vec2 inset = {}) {
+    return Span(name, parent, {0, 0}, {1, 1}, {-2 * inset.x, -2 * inset.y});
+}
+
+UIImage* Image(GameObject* o, std::string sprite, Color color = Color::White(), bool raycast = true) {
+    auto* image = o->AddComponent<UIImage>();
+    image->SetSprite(std::move(sprite));
+    image->SetColor(color);
+    image->SetRaycastTarget(raycast);
+    image->SetPreserveAspect(!image->sprite().empty());
+    return image;
+}
+UIImage* Icon(const char* name, Transform* parent, Vec2 anchor, float size, Vec2 position, const char* sprite) {
+    return Image(Rect(name, parent, anchor, {size, size}, position), sprite, Color::White(), false);
+}
+
+UIText* Label(GameObject* o, std::string text, float size, Color color = Color::White(), bool bold = false) {
+    auto* label = o->AddComponent<UIText>();
+    label->SetText(std::move(text));
+    label->SetFontSize(size);
+    label->SetColor(color);
+    label->SetBold(bold);
+    return label;
+}
+
+// A plain button: a coloured plate and a caption; `onClick` runs on each click.
+template <class F>
+GameObject* Button(const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 position, Color color,
+                   const char* caption, F onClick) {
+    GameObject* o = Rect(name, parent, anchor, size, position);
+    Image(o, "", color);
+    o->AddComponent<engine::UIButton>()->onClick.AddListener(std::move(onClick));
+    Label(Stretch("Caption", &o->transform()), caption, 50, Color::White(), true);
+    return o;
+}
+
+GameObject* RootCanvas(const char* name, int order) {
+    GameObject* o = GameObject::Create(name);
+    o->AddComponent<engine::Canvas>()->SetSortingOrder(order);
+    return o;
+}
+
+// ---- The play HUD ----
+
+void BuildTopBar(GameUI& ui, Transform* safeArea) {
+    GameObject* bar = Span("TopBar", safeArea, {0, 1}, {1, 1}, {0, 330}, {0, -20}, {0.5f, 1});
+    Transform* t = &bar->transform();
+
+    GameObject* moneyFrame = Rect("MoneyFrame", t, {0, 1}, {330, 110}, {30, 0}, {0, 1});
+    Image(moneyFrame, "", kPanelDark, false);
+    UIImage* coin = Icon("CoinIcon", &moneyFrame->transform(), {0, 0.5f}, 96, {58, 0}, "emoji:1f4b0");
+    ui.coinTarget = &coin->gameObject();
+    GameObject* moneyText = Span("Money", &moneyFrame->transform(), {0, 0}, {1, 1}, {-120, 0}, {55, 0});
+    ui.money = Label(moneyText, "0", 60, Color::White(), true);
+    ui.money->SetAlignment(engine::TextAnchor::MiddleLeft);
+
+    GameObject* counterFrame = Rect("PopulationFrame", t, {0.5f, 1}, {320, 120}, {0, 0}, {0.5f, 1});
+    Image(counterFrame, "", kPanelDark, false);
+    Icon("PeopleIcon", &counterFrame->transform(), {0, 0.5f}, 90, {60, 0}, "emoji:1f46b");
+    GameObject* count = Span("WorkerCount", &counterFrame->transform(), {0, 0}, {1, 1}, {-110, 0}, {50, 0});
+    ui.workerCount = Label(count, "0", 64, Color::White(), true);
+
+    GameObject* barBack = Rect("ProgressBar", t, {0.5f, 1}, {760, 60}, {0, -145}, {0.5f, 1});
+    Image(barBack, "", kPanelDark, false);
+    UIImage* fill = Image(Stretch("Fill", &barBack->transform(), {6, 6}), "", kGreen, false);
+    fill->SetType(UIImage::Type::Filled);
+    fill->SetFillMethod(UIImage::FillMethod::Horizontal);
+    fill->SetFillAmount(0);
+    ui.progressSlider = fill;
+    ui.progressText = Label(Stretch("ProgressText", &barBack->transform()), "0.0%", 40, Color::White(), true);
+
+    GameObject* births = Rect("BirthsPerSecond", t, {0.5f, 1}, {420, 64}, {30, -215}, {0.5f, 1});
+    Icon("BirthsIcon", &births->transform(), {0, 0.5f}, 60, {-10, 0}, "emoji:1f476");
+    ui.babiesPerSecond = Label(Stretch("Text", &births->transform()), "0 /s", 42, Color::White(), true);
+}
+
+struct ButtonLook {
+    const char* name;
+    const char* title;
+    const char* icon;
+    float anchorX;
+};
+
+BuyButton* BuildBuyButton(Transform* row, const ButtonLook& look) {
+    GameObject* o = Rect(look.name, row, {look.anchorX, 0}, {320, 320}, {0, 0}, {0.5f, 0});
+    // A canvas of its own, so that the tutorial can hide it without touching its state.
+    o->AddComponent<engine::Canvas>();
+    Image(o, "", kCardLight);
+    auto* clickable = o->AddComponent<engine::UIButton>();
+    auto* button = o->AddComponent<BuyButton>();
+    Transform* t = &o->transform();
+
+    UIImage* adBg = Image(Stretch("AdBackground", t), "", Color(1.0f, 0.72f, 0.2f, 1), false);
+    adBg->SetEnabled(false);
+    Icon("Icon", t, {0.5f, 1}, 130, {0, -85}, look.icon);
+    Label(Rect("Title", t, {0.5f, 1}, {300, 50}, {0, -180}), look.title, 34, kTextDark, true);
+    button->levelText = Label(Rect("Level", t, {0.5f, 1}, {300, 44}, {0, -215}), BuyButton::LevelLabel(0), 32, kTextDark);
+
+    GameObject* priceTag = Rect("PriceTag", t, {0.5f, 0}, {280, 70}, {0, 16}, {0.5f, 0});
+    Image(priceTag, "", kGreen, false);
+    Icon("Coin", &priceTag->transform(), {0, 0.5f}, 56, {40, 0}, "emoji:1f4b0");
+    button->costText = Label(Span("Cost", &priceTag->transform(), {0, 0}, {1, 1}, {-70, 0}, {30, 0}), "0", 40,
+                             Color::White(), true);
+    button->priceTag = priceTag;
+
+    UIImage* adIcon = Icon("AdIcon", t, {0.5f, 0}, 70, {0, 50}, "emoji:1f3ac");
+    adIcon->gameObject().AddComponent<IconWiggle>();
+    adIcon->SetEnabled(false);
+    button->adIcon = adIcon;
+    button->adBg = adBg;
+
+    button->gray.push_back(Image(Stretch("Gray", t), "", Color(0.2f, 0.2f, 0.22f, 0.55f), false));
+    UIImage* flash = Image(Stretch("BuyFlash", t), "", Color(1, 1, 1, 0), false);
+    button->buyFlash = flash;
+    GameObject* burst = Rect("BuyBurst", t, {0.5f, 0.5f}, {220, 220});
+    Image(burst, "emoji:2728", Color::White(), false);
+    burst->SetActive(false);
+    button->buy = burst;
+
+    engine::Ref<BuyButton> ref(button);
+    clickable->onClick.AddListener([ref] {
+        if (BuyButton* b = ref.Get()) b->OnClick();
+    });
+    return button;
+}
+
+// A hint above a point: its text may sit off to the side (`position.x`) to stay on screen while the finger
+// points straight down at the anchor.
+GameObject* BuildHint(Transform* parent, Vec2 anchor, Vec2 position, const char* text, const char* finger) {
+    GameObject* hint = Rect("TutorialHint", parent, anchor, {520, 250}, position, {0.5f, 0});
+    Label(Rect("Text", &hint->transform(), {0.5f, 1}, {520, 110}, {0, -55}), text, 44, Color::White(), true);
+    Icon("Finger", &hint->transform(), {0.5f, 0}, 120, {-position.x, 60}, finger);
+    hint->SetActive(false);
+    return hint;
+}
+
+GameUI* BuildPlayHud() {
+    GameObject* canvas = RootCanvas("HUD", HudScene::kHudOrder);
+    GameObject* panel = Stretch("GameUI", &canvas->transform());
+    auto* ui = panel->AddComponent<GameUI>();
+
+    GameObject* safeArea = Stretch("SafeArea", &panel->transform());
+    safeArea->AddComponent<UISafeAreaScaler>();
+    Transform* safe = &safeArea->transform();
+    BuildTopBar(*ui, safe);
+
+    GameObject* welcome = Rect("Welcome", safe, {0.5f, 0.64f}, {880, 190});
+    Image(welcome, "", Color(1, 1, 1, 0.92f));
+    Label(Stretch("Text", &welcome->transform(), {20, 10}), "Welcome!", 58, kTextDark, true);
+    auto* card = welcome->AddComponent<GoAwayItem>();
+    engine::Ref<GoAwayItem> cardRef(card);
+    welcome->AddComponent<engine::UIButton>()->onClick.AddListener([cardRef] {
+        if (GoAwayItem* c = cardRef.Get()) c->OnClick();
+    });
+    welcome->SetActive(false);
+    ui->welcome = card;
+
+    GameObject* row = Span("Upgrades", safe, {0, 0}, {1, 0}, {0, 320}, {0, 0}, {0.5f, 0});
+    const std::array<ButtonLook, 3> looks{{{"MatingSpeed", "Mating speed", "emoji:1f498", 1.0f / 6},
+                                           {"BabyRate", "Baby rate", "emoji:1f476", 3.0f / 6},
+                                           {"Aging", "Aging", "emoji:23f3", 5.0f / 6}}};
+    ui->matingSpeed = BuildBuyButton(&row->transform(), looks[0]);
+    ui->babyRate = BuildBuyButton(&row->transform(), looks[1]);
+    ui->agingRate = BuildBuyButton(&row->transform(), looks[2]);
+
+    ui->tutorials[GameUI::kHintMating] =
+        BuildHint(safe, {looks[0].anchorX, 0}, {110, 330}, "Buy mating speed!", "emoji:1f447");
+    ui->tutorials[GameUI::kHintBabyRate] =
+        BuildHint(safe, {looks[1].anchorX, 0}, {0, 330}, "Get more babies!", "emoji:1f447");
+    ui->tutorials[GameUI::kHintAging] =
+        BuildHint(safe, {looks[2].anchorX, 0}, {-110, 330}, "Grow up faster!", "emoji:1f447");
+    ui->tutorials[GameUI::kHintPopping] =
+        BuildHint(safe, {0.5f, 0.45f}, {0, 0}, "Tap the bubbles!", "emoji:1f446");
+    return ui;
+}
+
+// ---- Pop-ups ----
+
+AdCheck* BuildAdCheck(Transform* canvas) {
+    GameObject* root = Stretch("AdCheck", canvas);
+    auto* check = root->AddComponent<AdCheck>();
+    GameObject* panel = Stretch("Panel", &root->transform());
+    Image(panel, "", kDim);
+    GameObject* card = Rect("Card", &panel->transform(), {0.5f, 0.5f}, {860, 1000});
+    Image(card, "", kCardLight);
+    Transform* c = &card->transform();
+    const std::array<const char*, HudScene::kPictureCount> pictures{"emoji:1f489", "emoji:1f3f9", "emoji:1f498",
+                                                                      "emoji:1f987", "emoji:1f9b8", "emoji:1f381"};
+    for (const char* sprite : pictures) check->sprites.push_back(Icon("Picture", c, {0.5f, 1}, 300, {0, -210}, sprite));
+    check->text = Label(Rect("Message", c, {0.5f, 0.5f}, {760, 220}, {0, -60}), "", 50, kTextDark, true);
+    engine::Ref<AdCheck> ref(check);
+    GameObject* accept = Button("Accept", c, {0.5f, 0}, {560, 140}, {0, 270}, kGreen, "Watch ad", [ref] {
+        if (AdCheck* a = ref.Get()) a->Accept();
+    });
+    Icon("AdIcon", &accept->transform(), {0, 0.5f}, 90, {70, 0}, "emoji:1f3ac");
+    Button("Decline", c, {0.5f, 0}, {560, 120}, {0, 110}, kGrey, "No, thanks", [ref] {
+        if (AdCheck* a = ref.Get()) a->Decline();
+    });
+    check->panel = panel;
+    check->popUp = card;
+    return check;
+}
+
+OfflineEarnings* BuildOfflineEarnings(Transform* canvas) {
+    GameObject* root = Stretch("OfflineEarnings", canvas);
+    auto* offline = root->AddComponent<OfflineEarnings>();
+    GameObject* popUp = Stretch("PopUp", &root->transform());
+    Image(popUp, "", kDim);
+    GameObject* card = Rect("Card", &popUp->transform(), {0.5f, 0.5f}, {860, 1060});
+    Image(card, "", kCardLight);
+    Transform* c = &card->transform();
+    Icon("Moon", c, {0.5f, 1}, 220, {0, -160}, "emoji:1f319");
+    UIText* time = Label(Rect("TimeText", c, {0.5f, 1}, {760, 160}, {0, -360}), "", 54, kTextDark, true);
+    UIText* earned = Label(Rect("Earned", c, {0.5f, 0.5f}, {760, 120}, {0, -30}), "", 60, kGreen, true);
+    engine::Ref<OfflineEarnings> ref(offline);
+    GameObject* yes = Button("YesButton", c, {0.5f, 0}, {560, 140}, {0, 290}, kGreen, "x3", [ref] {
+        if (OfflineEarnings* o = ref.Get()) o->OnClick(true);
+    });
+    Icon("AdIcon", &yes->transform(), {0, 0.5f}, 90, {70, 0}, "emoji:1f3ac");
+    GameObject* no = Button("NoButton", c, {0.5f, 0}, {560, 120}, {0, 120}, kGrey, "Collect", [ref] {
+        if (OfflineEarnings* o = ref.Get()) o->OnClick(false);
+    });
+    offline->SetView(popUp, yes, no);
+    offline->SetLabels(earned, time);
+    return offline;
+}
+
+AdCardView* BuildAdCard() {
+    GameObject* canvas = RootCanvas("AdCanvas", HudScene::kAdOrder);
+    GameObject* root = Stretch("AdCard", &canvas->transform());
+    auto* view = root->AddComponent<AdCardView>();
+
+    GameObject* card = Stretch("Card", &root->transform());
+    Image(card, "", Color(0.06f, 0.06f, 0.1f, 1));  // takes every press while an ad plays
+    Transform* c = &card->transform();
+    view->title = Label(Rect("Title", c, {0.5f, 0.7f}, {900, 120}), "", 64, Color::White(), true);
+    Icon("Screen", c, {0.5f, 0.5f}, 360, {0, 40}, "emoji:1f4fa");
+    view->countdown = Label(Rect("Countdown", c, {0.5f, 0.32f}, {900, 100}), "", 56, Color::White());
+    GameObject* close = Button("Close", c, {1, 1}, {220, 110}, {-140, -100}, kGrey, "Close", [] {});
+    view->closeButton = close->GetComponent<engine::UIButton>();
+    card->SetActive(false);
+    view->card = card;
+
+    GameObject* banner = Span("Banner", &root->transform(), {0, 0}, {1, 0}, {0, 90}, {0, 0}, {0.5f, 0});
+    Image(banner, "", Color(0.85f, 0.85f, 0.88f, 1));
+    Label(Stretch("Text", &banner->transform()), "Advertisement", 36, kTextDark);
+    banner->SetActive(false);
+    view->banner = banner;
+    return view;
+}
+
+}  // namespace
+
+HudScene HudScene::Build() {
+    HudScene hud;
+    hud.gameUI = BuildPlayHud();
+    GameObject* popUps = RootCanvas("PopUps", kPopUpOrder);
+    hud.adCheck = BuildAdCheck(&popUps->transform());
+    hud.offlineEarnings = BuildOfflineEarnings(&popUps->transform());
+    hud.adCard = BuildAdCard();
+    GameObject::Create("FrameRate")->AddComponent<FrameRateSetter>()->frameRate = kFrameRate;
+    return hud;
+}
+
+}  // namespace game

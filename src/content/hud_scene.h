@@ -1,0 +1,37 @@
+#pragma once
+// The HUD and the pop-ups as an editor would lay them out on a portrait 1080 x 1920 reference: the play
+// HUD (money, population, progress, births per second, welcome card, the three upgrade buttons and the
+// tutorial hints), the ad-offer pop-up, the offline-earnings pop-up, and the local ad service's card and
+// banner. Pictures are emoji sprites ("emoji:<hex codepoint>"); plain panels are colour only.
+
+#include <cstddef>
+
+namespace game {
+
+class AdCardView;
+class AdCheck;
+class GameUI;
+class OfflineEarnings;
+
+/// The built HUD; components are injected later with the rest of the scene.
+struct HudScene {
+    /// The pictures of the ad-offer pop-up, in the order of AdCheck::sprites (the image index of Show).
+    enum AdOfferPicture : size_t { kDoctor = 0, kHunter, kCupid, kBat, kSuperHero, kBonus, kPictureCount };
+
+    /// Canvas orders: the HUD at the back, then the win screen (10), the pop-ups, the ad card in front.
+    static constexpr int kHudOrder = 0;
+    static constexpr int kPopUpOrder = 20;
+    static constexpr int kAdOrder = 100;
+    /// The window's frame-rate cap while this scene runs.
+    static constexpr int kFrameRate = 60;
+
+    GameUI* gameUI = nullptr;
+    AdCheck* adCheck = nullptr;
+    OfflineEarnings* offlineEarnings = nullptr;
+    AdCardView* adCard = nullptr;
+
+    /// Builds every object into the current loop's scene.
+    static HudScene Build();
+};
+
+}  // namespace game

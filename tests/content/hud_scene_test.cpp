@@ -1,0 +1,133 @@
+// The HUD as the scene lays it out, played through the real input path: every button a player needs is
+// where a press on its centre reaches it, on screen, and does what it says.
+
+#include "content/hud_scene.h"
+
+#include <gtest/gtest.h>
+
+#include "economy/offline_earnings.h"
+#include "engine/input/input.h"
+#include "engine/render/screen.h"
+#include "engine/ui/ui_event_system.h"
+#include "ui/ad_check.h"
+#include "ui/hud_fixture.h"
+
+namespace game::testing {
+namespace {
+
+class HudSceneTest : public HudTest {
+protected:
+    HudSceneTest() {
+        engine::Destroy(canvas);  // the fixture's hand-made HUD; the scene's own is built below
+        Step();
+        hud = HudScene::Build();
+        MakeServices();
+    }
+    void ConstructAll() {
+        hud.gameUI->Construct(*gameplay, *state, *config, ab);
+        hud.offlineEarnings->Construct(*gameplay, *state);
+    }
+    /// Presses and releases on the button's centre if that press would reach it.
+    bool Press(engine::UIButton* button) {
+        if (!button) return false;
+        const engine::Vec2 at = button->screenCenter();
+        if (engine::UIEventSystem::FindClickHandlerAt(at) != button) return false;
+        engine::Input::Inject(engine::InputEvent::PointerDown(at));
+        engine::Input::Inject(engine::InputEvent::PointerUp(at));
+        Step();
+        return true;
+    }
+    static engine::UIButton* ButtonOf(engine::GameObject* o) { return o->GetComponent<engine::UIButton>(); }
+    static engine::UIButton* Named(engine::GameObject& root, const std::string& name) {
+        std::vector<engine::UIButton*> buttons;
+        root.GetComponentsInChildren(buttons, true);
+        for (engine::UIButton* b : buttons)
+            if (b->gameObject().name() == name) return b;
+        return nullptr;
+    }
+
+    HudScene hud;
+};
+
+TEST_F(HudSceneTest, UpgradeButtonsSitOnScreenAtTheBottomAndBuyWhenPressed) {
+    gameplay->SetTutorialShown(true);
+    ConstructAll();
+    state->SetState(GameState::Game);
+    Step(10);
+    BuyButton* buttons[] = {hud.gameUI->matingSpeed.Get(), hud.gameUI->babyRate.Get(), hud.gameUI->agingRate.Get()};
+    for (BuyButton* b : buttons) {
+        ASSERT_NE(b, nullptr);
+        const engine::Vec2 c = ButtonOf(&b->gameObject())->screenCenter();
+        EXPECT_GT(c.x, 0);
+        EXPECT_LT(c.x, engine::Screen::width());
+        EXPECT_GT(c.y, engine::Screen::height() * 0.75f) << b->gameObject().name();
+        EXPECT_LT(c.y, engine::Screen::height());
+    }
+    engine::Transform* coin = GameUI::CoinTarget();
+    ASSERT_NE(coin, nullptr);
+    EXPECT_LT(coin->position().y, engine::Screen::height() * 0.2f) << "the money counter is at the top";
+
+    ASSERT_TRUE(Press(ButtonOf(&buttons[0]->gameObject())));
+    EXPECT_EQ(gameplay->MatingSpeed().Value(), 1);
+    EXPECT_EQ(gameplay->Money().Value(), 1000 - GameplayService::MatingSpeedCostFor(0));
+    ASSERT_TRUE(Press(ButtonOf(&buttons[2]->gameObject())));
+    EXPECT_EQ(gameplay->Aging().Value(), 1);
+    EXPECT_EQ(hud.gameUI->money->text(), std::to_string(gameplay->Money().Value()));
+}
+
+TEST_F(HudSceneTest, TheTutorialHidesTheButtonsFromPresses) {
+    ConstructAll();
+    state->SetState(GameState::Game);
+    Step(10);
+    EXPECT_FALSE(Press(ButtonOf(&hud.gameUI->matingSpeed->gameObject()))) << "hidden for the first 5 s";
+    Step(45);
+    EXPECT_FALSE(Press(ButtonOf(&hud.gameUI->babyRate->gameObject())));
+    Step(12);  // the pop-in
+    EXPECT_TRUE(Press(ButtonOf(&hud.gameUI->matingSpeed->gameObject())));
+    EXPECT_EQ(gameplay->MatingSpeed().Value(), 1);
+}
+
+TEST_F(HudSceneTest, TheAdOfferPopUpTakesPressesOverTheHud) {
+    gameplay->SetTutorialShown(true);
+    ConstructAll();
+    state->SetState(GameState::Game);
+    Step(2);
+    ASSERT_EQ(AdCheck::Instance(), hud.adCheck);
+    std::vector<bool> answers;
+    hud.adCheck->Show("Summon the doctor for an ad?", HudScene::kDoctor, [&](bool r) { answers.push_back(r); });
+    Step(8);
+    EXPECT_FALSE(Press(ButtonOf(&hud.gameUI->matingSpeed->gameObject()))) << "covered by the pop-up";
+    ASSERT_TRUE(Press(Named(hud.adCheck->gameObject(), "Accept")));
+    ASSERT_EQ(ads.rewarded.size(), 1u);
+    ads.AnswerRewarded("success");
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    Step(8);
+    EXPECT_FALSE(hud.adCheck->visible());
+    EXPECT_TRUE(Press(ButtonOf(&hud.gameUI->matingSpeed->gameObject())));
+}
+
+TEST_F(HudSceneTest, OfflineEarningsShowsItsTextsAndCollectsThroughItsButton) {
+    ConstructAll();
+    Step();
+    clock.Advance(engine::TimeSpan::FromMinutes(125));
+    loop.NotifyFocus(true);
+    ASSERT_TRUE(hud.offlineEarnings->visible());
+    Step(30);  // the buttons appear one after the other
+    engine::GameObject* popUp = hud.offlineEarnings->popUp();
+    const auto texts = [&] {
+        std::vector<engine::UIText*> labels;
+        popUp->GetComponentsInChildren(labels);
+        std::string all;
+        for (auto* l : labels) all += l->text() + "|";
+        return all;
+    }();
+    EXPECT_NE(texts.find("Offline for\n2h 5m"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("You earned $"), std::string::npos) << texts;
+    const int32_t before = gameplay->Money().Value();
+    ASSERT_TRUE(Press(ButtonOf(hud.offlineEarnings->noButton())));
+    EXPECT_GT(gameplay->Money().Value(), before);
+    EXPECT_TRUE(ads.rewarded.empty());
+}
+
+}  // namespace
+}  // namespace game::testing
