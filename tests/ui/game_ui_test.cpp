@@ -89,28 +89,39 @@ TEST_F(HudTest, AnInactiveHudBindsNothing) {
 
 TEST_F(HudTest, ClaimsAdvanceTheTutorialChargeThePriceReadBeforeTheLevelUpUnlessFree) {
     Construct();
+    enum class Upgrade { Mating, BabyRate, Aging };
     struct Case {
-        void (GameUI::*claim)(bool);
+        Upgrade upgrade;
         bool free;
-        int32_t (GameplayService::*cost)();
-        SavedValueView<int32_t>& (GameplayService::*level)();
     };
     const Case cases[] = {
-        {&GameUI::IncreaseMating, false, &GameplayService::MatingSpeedCost, &GameplayService::MatingSpeed},
-        {&GameUI::IncreaseBabyRate, false, &GameplayService::BabyRateCost, &GameplayService::BabyRate},
-        {&GameUI::IncreaseAging, false, &GameplayService::AgingRateCost, &GameplayService::Aging},
-        {&GameUI::IncreaseMating, true, &GameplayService::MatingSpeedCost, &GameplayService::MatingSpeed},
-        {&GameUI::IncreaseAging, true, &GameplayService::AgingRateCost, &GameplayService::Aging},
+        {Upgrade::Mating, false}, {Upgrade::BabyRate, false}, {Upgrade::Aging, false},
+        {Upgrade::Mating, true},  {Upgrade::Aging, true},
+    };
+    auto price = [&](Upgrade u) {
+        return u == Upgrade::Mating     ? gameplay->MatingSpeedCost()
+               : u == Upgrade::BabyRate ? gameplay->BabyRateCost()
+                                        : gameplay->AgingRateCost();
+    };
+    auto level = [&](Upgrade u) {
+        return u == Upgrade::Mating     ? gameplay->MatingSpeed().Value()
+               : u == Upgrade::BabyRate ? gameplay->BabyRate().Value()
+                                        : gameplay->Aging().Value();
     };
     int32_t progress = GameUI::tutorialProgress();
     for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.upgrade) * 2 + c.free);
         const int32_t money = gameplay->Money().Value();
-        const int32_t price = (gameplay.get()->*c.cost)();
-        const int32_t level = ((gameplay.get()->*c.level)()).Value();
-        (ui->*c.claim)(c.free);
+        const int32_t cost = price(c.upgrade);
+        const int32_t before = level(c.upgrade);
+        switch (c.upgrade) {
+            case Upgrade::Mating: ui->IncreaseMating(c.free); break;
+            case Upgrade::BabyRate: ui->IncreaseBabyRate(c.free); break;
+            case Upgrade::Aging: ui->IncreaseAging(c.free); break;
+        }
         EXPECT_EQ(GameUI::tutorialProgress(), ++progress);
-        EXPECT_EQ(((gameplay.get()->*c.level)()).Value(), level + 1);
-        EXPECT_EQ(gameplay->Money().Value(), c.free ? money : money - price);
+        EXPECT_EQ(level(c.upgrade), before + 1);
+        EXPECT_EQ(gameplay->Money().Value(), c.free ? money : money - cost);
     }
 }
 
