@@ -1,5 +1,6 @@
 #include "content/bubble_prefabs.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -25,15 +26,18 @@ void AddVisual(engine::Scene& scene, engine::GameObject* root, const char* name,
 }
 
 // The glassy ball the size of the pick sphere, and what floats inside it.
-engine::Prefab MakeBubble(const std::string& name, float radius, engine::Shape inside, engine::Color glass,
-                          engine::Color insideColor) {
+engine::Prefab MakeBubble(const std::string& name, float radius, float height, engine::Shape inside,
+                          engine::Color glass, engine::Color insideColor) {
     return engine::Prefab(name, [=](engine::Scene& scene, engine::Transform* parent) {
         engine::GameObject* root = scene.CreateGameObject(name, parent);
         root->SetLayer(engine::Layers::NameToLayer("Bubble"));
         root->AddComponent<PoppableBubble>();
-        root->AddComponent<engine::SphereCollider>()->SetRadius(radius);
-        AddVisual(scene, root, "Inside", inside, insideColor, radius * 1.1f);
-        AddVisual(scene, root, "Glass", engine::Shape::Sphere, glass, radius * 2);
+        auto* pick = root->AddComponent<engine::SphereCollider>();
+        pick->SetCenter({0, height, 0});
+        pick->SetRadius(std::max(radius, height) + kPickMargin);
+        const engine::Vec3 centre{0, height, 0};
+        AddVisual(scene, root, "Inside", inside, insideColor, radius * 1.1f, centre);
+        AddVisual(scene, root, "Glass", engine::Shape::Sphere, glass, radius * 2, centre);
         return root;
     });
 }
@@ -41,14 +45,16 @@ engine::Prefab MakeBubble(const std::string& name, float radius, engine::Shape i
 }  // namespace
 
 const engine::Prefab& BirthBubble() {
-    static const engine::Prefab prefab = MakeBubble("BirthBubble", kBirthBubbleRadius, engine::Shape::Heart,
-                                                    {0.75f, 0.9f, 1.0f, 0.45f}, {1.0f, 0.45f, 0.65f, 1});
+    static const engine::Prefab prefab =
+        MakeBubble("BirthBubble", kBirthBubbleRadius, kBirthBubbleHeight, engine::Shape::Heart,
+                   {0.75f, 0.9f, 1.0f, 0.45f}, {1.0f, 0.45f, 0.65f, 1});
     return prefab;
 }
 
 const engine::Prefab& MoneyBubble() {
-    static const engine::Prefab prefab = MakeBubble("MoneyBubble", kMoneyBubbleRadius, engine::Shape::Coin,
-                                                    {1.0f, 0.92f, 0.55f, 0.45f}, {0.98f, 0.78f, 0.15f, 1});
+    static const engine::Prefab prefab =
+        MakeBubble("MoneyBubble", kMoneyBubbleRadius, kMoneyBubbleHeight, engine::Shape::Coin,
+                   {1.0f, 0.92f, 0.55f, 0.45f}, {0.98f, 0.78f, 0.15f, 1});
     return prefab;
 }
 

@@ -9,9 +9,16 @@ class TrailRenderer;
 
 namespace game::BubblePrefabs {
 
-/// [Units: wu] Pick radius of the bubbles (their collider on the "Bubble" layer).
+/// [Units: wu] Radius of the bubbles' glass balls.
 inline constexpr float kBirthBubbleRadius = 1.5f;
 inline constexpr float kMoneyBubbleRadius = 1.0f;
+/// [Units: wu] Height of a ball's centre above the bubble's origin (the mother's feet, or the ground
+/// beside her), so the ball floats over the ground instead of sinking half into it.
+inline constexpr float kBirthBubbleHeight = 2.0f;
+inline constexpr float kMoneyBubbleHeight = 1.0f;
+/// [Units: wu] How much larger than its ball a bubble's pick sphere (on the "Bubble" layer) is: enough to
+/// hold the origin too, so a tap aimed at where the bubble stands still pops it.
+inline constexpr float kPickMargin = 0.7f;
 
 /// The bubble shown over a mother when her babies are due: root "BirthBubble" on the "Bubble" layer with a
 /// PoppableBubble and a SphereCollider. One template per process (pools key their free lists by it).

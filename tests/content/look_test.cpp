@@ -12,6 +12,7 @@
 #include "content/person_prefab.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/render/figure_renderer.h"
 #include "engine/render/shape_renderer.h"
 #include "engine/render/trail_renderer.h"
@@ -23,6 +24,7 @@ namespace {
 using engine::FigureRenderer;
 using engine::GameObject;
 using engine::ShapeRenderer;
+using engine::Vec3;
 
 TEST(PersonLookTest, TheAppearanceOfAPersonIsWhatItsFigureDraws) {
     engine::EngineLoop loop;
@@ -74,11 +76,23 @@ TEST(EffectLookTest, HeartsBubblesAndTheTapBurstAreDrawnShapes) {
     EXPECT_EQ(hearts[0]->motion, engine::ParticleMotion::Rise);
 
     for (const engine::Prefab* bubble : {&BubblePrefabs::BirthBubble(), &BubblePrefabs::MoneyBubble()}) {
-        const auto parts = shapesUnder(bubble->Instantiate());
+        GameObject* root = bubble->Instantiate({10, 5, 20}, engine::Quat::Identity());
+        const auto parts = shapesUnder(root);
         ASSERT_EQ(parts.size(), 2u) << bubble->name();
-        bool glass = false;
-        for (const ShapeRenderer* s : parts) glass |= s->shape == engine::Shape::Sphere && s->color.a < 1;
-        EXPECT_TRUE(glass) << bubble->name() << " is a see-through ball";
+        const ShapeRenderer* glass = nullptr;
+        for (const ShapeRenderer* s : parts)
+            if (s->shape == engine::Shape::Sphere && s->color.a < 1) glass = s;
+        ASSERT_NE(glass, nullptr) << bubble->name() << " is a see-through ball";
+        // The ball floats on the ground, and the pick sphere holds both the ball and the bubble's origin
+        // (where a tap aimed at the bubble lands).
+        const engine::Bounds ball = glass->bounds();
+        EXPECT_GE(ball.min.y, 5 - 1e-3f) << bubble->name();
+        const auto* pick = root->GetComponent<engine::SphereCollider>();
+        ASSERT_NE(pick, nullptr);
+        const Vec3 centre = root->transform().TransformPoint(pick->center());
+        const float reach = pick->radius();
+        EXPECT_LT(Vec3::Distance(centre, root->transform().position()), reach) << bubble->name();
+        EXPECT_LE(Vec3::Distance(centre, ball.center()) + ball.size().y / 2, reach + 1e-3f) << bubble->name();
     }
     const auto tap = shapesUnder(BubblePrefabs::TapEffect().Instantiate());
     ASSERT_EQ(tap.size(), 1u);

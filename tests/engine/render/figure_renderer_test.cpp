@@ -141,6 +141,15 @@ TEST(LowPolyMeshesTest, FiguresStandOnTheirFeetWithinTheirHeightAndHaveEveryPart
             EXPECT_LE(maxY, height * 1.05f) << form << "/" << hair;
             EXPECT_GT(maxY, height * 0.8f) << form << "/" << hair;
             EXPECT_EQ(parts, (std::set<int>{0, 1, 2, 3, 4, 5})) << form << "/" << hair;
+            if (hair > 0) continue;
+            // The far mesh keeps the silhouette, the colours and the belly.
+            std::set<int> farParts;
+            for (const auto& v : gl::BuildFarFigureMesh(f)) {
+                EXPECT_GE(v.y, -1e-4f);
+                EXPECT_LE(v.y, height * 1.05f);
+                farParts.insert(static_cast<int>(v.part));
+            }
+            EXPECT_EQ(farParts, (std::set<int>{0, 1, 2, 3})) << form;
         }
 }
 

@@ -143,7 +143,7 @@ struct TrailVertex {
 constexpr int kNearFigureKinds = FigureRenderer::kForms * FigureRenderer::kHairStyles;
 constexpr int kFigureKinds = kNearFigureKinds + FigureRenderer::kForms;
 // [Units: px] Figures shorter than this on screen are drawn with the far mesh.
-constexpr float kFarFigurePixels = 18.0f;
+constexpr float kFarFigurePixels = 10.0f;
 constexpr int kShapeKinds = static_cast<int>(Shape::Count);
 constexpr int kMaxParticles = 64;
 constexpr float kSeaLevel = 4.4f;
@@ -290,10 +290,15 @@ GlSceneRenderer::Impl::Impl() {
     if (!glGenVertexArrays || !glDrawArraysInstanced || !glVertexAttribDivisor)
         throw std::runtime_error("GlSceneRenderer: no GL 3.3 context is current (or GLEW is not initialised)");
     std::vector<gl::ShaderSource> sources = gl::SceneShaderSources(gl::GlslDialect::Desktop330);
-    plain = gl::BuildProgram(sources[0]);
-    figure = gl::BuildProgram(sources[1]);
-    shape = gl::BuildProgram(sources[2]);
-    trail = gl::BuildProgram(sources[3]);
+    try {
+        plain = gl::BuildProgram(sources[0]);
+        figure = gl::BuildProgram(sources[1]);
+        shape = gl::BuildProgram(sources[2]);
+        trail = gl::BuildProgram(sources[3]);
+    } catch (...) {
+        for (GLuint p : {plain, figure, shape}) glDeleteProgram(p);  // 0 is ignored
+        throw;
+    }
     uPlain = Locate(plain);
     uFigure = Locate(figure);
     uShape = Locate(shape);
@@ -446,6 +451,17 @@ GroundBuffers& GlSceneRenderer::Impl::Ground(const std::shared_ptr<const GroundM
 }
 
 int GlSceneRenderer::Impl::DrawGrounds(const Mat4& viewProj, Vec3 eye, Stats& stats) {
+    // Buffers of meshes nobody holds any more go (levels' meshes live as long as the game scene).
+    for (auto it = grounds.begin(); it != grounds.end();) {
+        if (!it->second.mesh.expired()) {
+            ++it;
+            continue;
+        }
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ebo);
+        it = grounds.erase(it);
+    }
     int calls = 0;
     glUseProgram(plain);
     SetCommon(uPlain, viewProj, eye);
@@ -510,7 +526,7 @@ int GlSceneRenderer::Impl::DrawFigures(const Mat4& viewProj, Vec3 eye, const Fru
         stats.farFigures += far;
         FigureInstance& inst = figureScratch[static_cast<size_t>(total)];
         Put(inst.position, w.position);
-        inst.belly = far ? 0.0f : f->bellyScale();
+        inst.belly = f->bellyScale();
         Put(inst.rotation, w.rotation);
         Put(inst.scale, w.scale);
         inst.skin = f->skinRgba();

@@ -166,6 +166,8 @@ std::vector<FigureVertex> BuildFarFigureMesh(FigureForm form) {
     b.Box(head, Vec3{headR, headR, headR} * 0.85f);
     b.SetPart(FigurePart::Hair);
     b.Box(head + Vec3{0, headR * 0.8f, 0}, Vec3{headR * 0.9f, headR * 0.3f, headR * 0.9f});
+    b.SetPart(FigurePart::Belly);
+    b.Box(BellyAnchor(form), Vec3{0.2f, 0.2f, 0.22f} * s);
     return out;
 }
 

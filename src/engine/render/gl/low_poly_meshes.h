@@ -23,7 +23,7 @@ struct FigureVertex {
 
 /// Triangles (three vertices each) of a figure of `form` with `hairStyle`, feet at the origin, facing +z.
 std::vector<FigureVertex> BuildFigureMesh(FigureForm form, int hairStyle);
-/// The same figure for far away (a few pixels tall): a box each for body, head and hair.
+/// The same figure for far away (a few pixels tall): a box each for body, head, hair and belly.
 std::vector<FigureVertex> BuildFarFigureMesh(FigureForm form);
 /// The point the belly part grows from in `form`'s mesh (it collapses there at belly scale 0).
 Vec3 BellyAnchor(FigureForm form);

@@ -367,6 +367,7 @@ TEST_F(FigureTest, ASteadySceneIsDrawnWithoutAllocatingEvenAsPeopleComeAndGo) {
     }
     EXPECT_EQ(counter.Allocations(), 0u);
     EXPECT_GT(renderer_->lastStats().figures, 190);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
