@@ -12,6 +12,7 @@
 #include "engine/render/screen.h"
 #include "economy/offline_earnings.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_event_system.h"
@@ -28,6 +29,8 @@ namespace game {
 namespace {
 constexpr float kScreenMargin = 8;  // px: bubbles this close to the edge are left for later
 constexpr int kSwipeSteps = 6;      // frames a swipe takes from bubble to bubble
+// [Units: game s] A player notices a bubble a moment after it has grown; no sooner is it tapped.
+constexpr double kReactionSeconds = 0.5;
 
 bool OnScreen(engine::Vec3 p) {
     return p.z > 0 && p.x >= kScreenMargin && p.y >= kScreenMargin &&
@@ -51,8 +54,9 @@ bool AutoplayBot::FindBubbleOnScreen(engine::Vec2& screen, const std::vector<eng
     if (!camera || !loop) return false;
     std::vector<PoppableBubble*> bubbles;
     loop->scene().FindObjectsOfType(bubbles);
+    const double now = engine::Time::timeAsDouble();
     for (PoppableBubble* b : bubbles) {
-        if (b->popped()) continue;
+        if (!b->grown() || now - b->grownAt() < kReactionSeconds) continue;
         engine::Vec3 p = camera->WorldToScreenPoint(b->transform().position());
         if (!OnScreen(p)) continue;
         engine::Vec2 s{p.x, p.y};
@@ -92,6 +96,7 @@ engine::UIButton* ChildButton(engine::GameObject& root, const std::string& name)
 }
 
 bool FullSize(const engine::Transform& t) { return t.localScale().x > 0.99f; }
+constexpr float kPoppedIn = 0.9999f;  // a scale tween that has ended leaves exactly its end value
 
 // The number a label shows after its last space ("Lv. 3" -> 3, "360" -> 360), or none.
 std::optional<long long> ShownNumber(const engine::Ref<engine::UIText>& label) {
@@ -154,7 +159,9 @@ bool AutoplayBot::BuyUpgrade(float now) {
         for (const engine::Ref<engine::UIImage>& g : b->gray)
             if (g && g->enabled()) grayed = true;
         const bool offer = b->adOn();
-        if (grayed) continue;
+        // A button still popping in (the tutorial's) is not yet there for a player to press; its pop-in
+        // eases out, so "nearly full" would still be a frame or two early.
+        if (grayed || b->transform().localScale().x < kPoppedIn) continue;
         if (offer && now - lastOfferTaken_ < kOfferPause) continue;
         const std::optional<long long> cost = ShownNumber(b->costText), level = ShownNumber(b->levelText);
         if (!cost || *cost <= 0 || !level || *level > kLevelCap) continue;

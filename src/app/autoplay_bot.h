@@ -15,10 +15,11 @@ namespace game {
 
 class GameStateService;
 
-/// Taps birth bubbles (or swipes over money bubbles), follows the tutorial and buys the upgrades it can
-/// afford, takes an upgrade's advertisement offer now and then, answers the ad-offer pop-up (accepting
-/// and declining in turn), collects offline earnings (with and without the advertisement in turn),
-/// closes interstitial cards and takes the win screen's button.
+/// Taps birth bubbles (or swipes over money bubbles) once they have stood grown for a player's reaction
+/// time, follows the tutorial and buys the upgrades it can afford, takes an upgrade's advertisement offer
+/// now and then, answers the ad-offer pop-up (accepting and declining in turn), collects offline earnings
+/// (with and without the advertisement in turn), closes interstitial cards and takes the win screen's
+/// button.
 class AutoplayBot {
 public:
     /// `tapsPerSecond` limits the bot to a pace a quick player keeps up.

@@ -26,12 +26,22 @@ bool ParseNumber(std::string_view text, T& out) {
 
 }  // namespace
 
+const char* MomentName(ScreenshotMoment moment) {
+    switch (moment) {
+        case ScreenshotMoment::Tutorial: return "tutorial";
+        case ScreenshotMoment::Bubble: return "bubble";
+        case ScreenshotMoment::Win: return "win";
+    }
+    return "?";
+}
+
 const char* UsageText() {
     return "Usage: tiny-nations [options]\n"
            "  --headless            no window; real time advances by --dt per frame (deterministic)\n"
-           "  --dt S                seconds per headless frame (default 1/60)\n"
+           "  --dt S                seconds per frame (default 1/60); given in a window, every frame\n"
+           "                        steps by exactly S, uncapped: deterministic and fast\n"
            "  --frames N            stop after N frames\n"
-           "  --seconds S           stop after S seconds of real time (simulated when headless)\n"
+           "  --seconds S           stop after S seconds of real time (game time if headless or --dt)\n"
            "  --data-dir DIR        the persistent data folder\n"
            "  --seed N              seed every random source\n"
            "  --autoplay            a bot plays through the real input path\n"
@@ -39,6 +49,8 @@ const char* UsageText() {
            "  --ads ready|none|fail behaviour of the local ad service (default ready)\n"
            "  --report FILE         write a JSON report on exit\n"
            "  --screenshot FILE     save a PNG of the last frame before exit (windowed)\n"
+           "  --screenshot-on M     end the run on the first frame showing M and save that one:\n"
+           "                        tutorial, bubble or win (needs --screenshot; fails if M never comes)\n"
            "  --help                print this list\n";
 }
 
@@ -70,6 +82,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                 return r;
             }
             o.dt = dt;
+            o.dtGiven = true;
         } else if (arg == "--frames") {
             if (!value(v)) return r;
             long long n = 0;
@@ -109,6 +122,18 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                 o.report = path;
             else
                 o.screenshot = path;
+        } else if (arg == "--screenshot-on") {
+            if (!value(v)) return r;
+            if (v == "tutorial")
+                o.screenshotOn = ScreenshotMoment::Tutorial;
+            else if (v == "bubble")
+                o.screenshotOn = ScreenshotMoment::Bubble;
+            else if (v == "win")
+                o.screenshotOn = ScreenshotMoment::Win;
+            else {
+                r.error = "--screenshot-on must be tutorial, bubble or win, got '" + std::string(v) + "'";
+                return r;
+            }
         } else if (arg == "--ads") {
             if (!value(v)) return r;
             if (v == "ready")
@@ -125,6 +150,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
             r.error = "unknown option '" + std::string(arg) + "' (see --help)";
             return r;
         }
+    }
+    if (o.screenshotOn && !o.screenshot) {
+        r.error = "--screenshot-on needs --screenshot FILE";
+    } else if (o.screenshotOn && o.headless) {
+        r.error = "--screenshot-on needs the window; it cannot be used with --headless";
     }
     return r;
 }

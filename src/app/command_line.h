@@ -9,10 +9,22 @@ namespace game {
 /// Ad service behaviour chosen with --ads.
 enum class AdsMode { Ready, None, Fail };
 
+/// The moment a windowed run ends on and pictures, chosen with --screenshot-on.
+enum class ScreenshotMoment {
+    Tutorial,  ///< the mating-speed button popped in, with its hint
+    Bubble,    ///< a birth bubble fully grown on screen
+    Win,       ///< the win screen fully grown
+};
+
+/// The word --screenshot-on takes for `moment`.
+const char* MomentName(ScreenshotMoment moment);
+
 /// Everything the command line can set.
 struct CommandLine {
     bool headless = false;
     float dt = 1.0f / 60.0f;
+    /// --dt was given: windowed frames then step by exactly dt too, without the frame-rate cap.
+    bool dtGiven = false;
     std::optional<long long> frames;
     std::optional<double> seconds;
     std::optional<std::string> dataDir;
@@ -22,6 +34,7 @@ struct CommandLine {
     AdsMode ads = AdsMode::Ready;
     std::optional<std::string> report;
     std::optional<std::string> screenshot;
+    std::optional<ScreenshotMoment> screenshotOn;
     bool help = false;
 };
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "app/autoplay_bot.h"
+#include "app/screenshot_moment.h"
 #include "content/game_scene.h"
 #include "economy/assets_dir.h"
 #include "economy/game_config.h"
@@ -19,6 +21,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/window_shell.h"
 #include "engine/render/gl/gl_scene_renderer.h"
+#include "engine/render/screen.h"
 #include "game/composition_root.h"
 #include "population/human.h"
 #include "services/local_ad_service.h"
@@ -54,6 +57,7 @@ struct GameApp::State {
     std::unique_ptr<AutoplayBot> bot;
     std::unique_ptr<engine::WindowShell> shell;               // windowed runs only
     std::unique_ptr<engine::GlSceneRenderer> sceneRenderer;  // needs the shell's context: declared after it
+    std::optional<MomentFocus> moment;                       // the --screenshot-on moment, once it came
     engine::DisposablePtr winCounter;
     int levelsWon = 0;
     double lastFlush = 0;
@@ -77,7 +81,10 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
     s_->analytics.Initialize();
 
     if (!options_.headless) {
-        s_->shell = std::make_unique<engine::WindowShell>(s_->loop, engine::WindowShell::Options{});
+        engine::WindowShell::Options window;
+        // A fixed step is for runs that should be quick and repeatable: no waiting for the display.
+        window.frameCap = !options_.dtGiven;
+        s_->shell = std::make_unique<engine::WindowShell>(s_->loop, window);
         try {
             s_->sceneRenderer = std::make_unique<engine::GlSceneRenderer>();
         } catch (const std::exception& e) {
@@ -176,13 +183,23 @@ void GameApp::RunWindowed(RunReport& report) {
         shell.BeginFrame();
         if (s_->bot) s_->bot->BeforeFrame();
         // The first frame has no previous one to measure from; it counts as one frame at 60 Hz.
-        const double delta = frame == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(start - previous).count();
+        double delta = frame == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(start - previous).count();
+        if (options_.dtGiven) delta = options_.dt;
         previous = start;
         s_->loop.Step(static_cast<float>(delta));
         report.AddFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        shell.Present();  // outside the frame time: it may wait for the display
         ++frame;
-        elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+        // On a fixed step the run's clock is the game's, so that --seconds means what it means headless.
+        if (options_.dtGiven)
+            elapsed += delta;
+        else
+            elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+        if (options_.screenshotOn) {
+            // The state just drawn is the moment: stop here, so the picture taken after the run shows it.
+            s_->moment = FindMoment(*options_.screenshotOn, s_->loop.scene());
+            if (s_->moment) break;
+        }
+        shell.Present();  // outside the frame time: it may wait for the display
     }
     report.frames = frame;
     report.seconds = elapsed;
@@ -197,9 +214,20 @@ int GameApp::Run() {
     s_->loop.NotifyFocus(false);
     s_->loop.NotifyQuit();
     engine::files::FlushDurable();
+    if (s_->moment) {
+        // Window pixels to the drawable's (the picture's) pixels; they differ on a high-DPI display.
+        const double sx = static_cast<double>(s_->shell->drawableWidth()) / engine::Screen::width();
+        const double sy = static_cast<double>(s_->shell->drawableHeight()) / engine::Screen::height();
+        report.screenshotFocus = RunReport::Point{s_->moment->screen.x * sx, s_->moment->screen.y * sy};
+    }
     if (options_.report) {
         FillReport(report);
         report.Write(*options_.report);
+    }
+    if (options_.screenshotOn && !s_->moment) {
+        std::fprintf(stderr, "tiny-nations: the %s moment did not come within the run; no screenshot taken\n",
+                     MomentName(*options_.screenshotOn));
+        return 1;
     }
     if (s_->shell && options_.screenshot) {
         // Taken after everything is saved, so that a bad path costs nothing but the picture. The last frame

@@ -23,7 +23,8 @@ public:
 private:
     struct State;
     void RunHeadless(RunReport& report);
-    /// Frames at the measured real delta until the window closes or the command line says stop.
+    /// Frames at the measured real delta (or exactly --dt when given) until the window closes, the command
+    /// line says stop or the --screenshot-on moment comes.
     void RunWindowed(RunReport& report);
     /// The scene, then the interface, into the window's back buffer.
     void DrawFrame();

@@ -1,6 +1,7 @@
 #pragma once
-// The --report file: what a headless run did, for scripts and scenario tests.
+// The --report file: what a run did, for scripts, scenario tests and the window tests.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ public:
     int alive = 0;
     int money = 0;
     int errors = 0;
+    /// Where the --screenshot-on moment is to be looked at, in screenshot pixels; absent otherwise.
+    struct Point {
+        double x = 0, y = 0;
+    };
+    std::optional<Point> screenshotFocus;
 
     /// Percentile (0..100) of the recorded frame times; 0 without frames.
     double FramePercentile(double p) const;

@@ -10,6 +10,9 @@
 #include "population/nav_agent_observable.h"
 
 namespace game {
+namespace {
+constexpr float kBellyTermScale = 100.0f;  // the belly object's scale when the babies are due
+}  // namespace
 
 engine::Prefab MakePersonPrefab(const PersonTemplateSettings& settings, const PersonEffectTemplates& effects,
                                 const std::shared_ptr<TemplateProxy>& self) {
@@ -32,7 +35,9 @@ engine::Prefab MakePersonPrefab(const PersonTemplateSettings& settings, const Pe
 
         auto* figure = model->AddComponent<engine::FigureRenderer>();
         figure->SetPalette(settings.palette);
-        figure->SetBelly(belly);
+        // A pregnancy grows the belly object from scale 10 to 100 (Human::StartPregnancy): at term the
+        // figure shows the belly at its modelled size, not a hundred times over.
+        figure->SetBelly(belly, kBellyTermScale);
 
         auto* look = root->AddComponent<HumanAppearance>();
         look->figure = figure;

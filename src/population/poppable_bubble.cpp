@@ -4,6 +4,7 @@
 
 #include "economy/hud_link.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/tween/tweens.h"
 
 namespace game {
@@ -13,6 +14,14 @@ void PoppableBubble::Init(std::function<void()> onPopped, std::function<void()> 
     engine::Transform& t = transform();
     t.SetLocalScale(engine::Vec3::Zero());
     scaleTween_ = engine::tween::DOScale(t, 1.0f, kGrowSeconds).SetEase(engine::tween::Ease::OutBounce);
+    grown_ = false;
+    engine::Ref<PoppableBubble> self(this);
+    scaleTween_.OnComplete([self] {
+        if (PoppableBubble* b = self.Get()) {
+            b->grown_ = true;
+            b->grownAt_ = engine::Time::timeAsDouble();
+        }
+    });
     onPopped_ = std::move(onPopped);
     dispose_ = std::move(dispose);
     popped_ = false;
@@ -26,6 +35,7 @@ void PoppableBubble::Pop() {
 
 void PoppableBubble::PopBubble() {
     popped_ = true;
+    grown_ = false;
     if (engine::GameObject* hint = tutorial_.Get()) hint->SetActive(false);
     if (onPopped_) onPopped_();
     KillScaleTween();

@@ -31,6 +31,10 @@ public:
     void Pop() override;
 
     bool popped() const { return popped_; }
+    /// True from the end of the grow until the pop: the bubble stands at full size.
+    bool grown() const { return grown_; }
+    /// Game time (Time::timeAsDouble) at which the grow ended; meaningful while grown().
+    double grownAt() const { return grownAt_; }
     /// Optional hint object shown on the bubble (editor content); hidden at the pop.
     engine::GameObject* tutorial() const { return tutorial_.Get(); }
     void SetTutorial(engine::GameObject* hint) { tutorial_ = hint; }
@@ -47,6 +51,8 @@ private:
     std::function<void()> onPopped_;
     std::function<void()> dispose_;
     bool popped_ = false;
+    bool grown_ = false;
+    double grownAt_ = 0;
     engine::Ref<engine::GameObject> tutorial_;
     engine::tween::TweenHandle scaleTween_;
 };

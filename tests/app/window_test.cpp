@@ -1,10 +1,12 @@
 // The game in a real window under a virtual X server (xvfb-run with Mesa's software OpenGL): the
-// screenshot it leaves must show the map and the interface drawn over it.
+// screenshot it leaves must show the map and the interface drawn over it, and the moments an autoplayed
+// first game is pictured at must show what they are named for.
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
@@ -104,6 +107,117 @@ TEST_F(WindowTest, ScreenshotShowsTheMapAndTheInterface) {
     ASSERT_TRUE(r.is_object()) << log;
     EXPECT_GT(r["frames"].get<long long>(), 10);
     EXPECT_EQ(r["errors"].get<int>(), 0) << log;
+}
+
+// ---- Screenshots at chosen moments of an autoplayed first game ----
+
+/// A --screenshot-on run's picture, report and focus point.
+struct Moment {
+    Picture picture;
+    nlohmann::json report;
+    int x = 0, y = 0;  // the focus, in picture pixels
+};
+
+/// Pixels in the box around (cx, cy), clipped to the picture, that `test` accepts.
+template <class Test>
+int CountPixels(const Picture& p, int cx, int cy, int halfWidth, int halfHeight, Test test) {
+    int n = 0;
+    for (int y = std::max(0, cy - halfHeight); y <= std::min(p.height - 1, cy + halfHeight); ++y)
+        for (int x = std::max(0, cx - halfWidth); x <= std::min(p.width - 1, cx + halfWidth); ++x)
+            if (test(p.At(x, y))) ++n;
+    return n;
+}
+
+bool White(const uint8_t* p) {
+    return p[0] > 235 && p[1] > 235 && p[2] > 235;
+}
+
+class MomentTest : public WindowTest {
+protected:
+    /// Plays a first game on a fixed step until `moment`; fails the test unless the picture and its focus
+    /// are there.
+    void Capture(const std::string& moment, const std::string& stop, Moment& out) {
+        const fs::path shot = dir / (moment + ".png"), report = dir / (moment + ".json");
+        ASSERT_EQ(RunGame("--autoplay --seed 1 --dt 0.05 " + stop + " --screenshot-on " + moment +
+                          " --screenshot '" + shot.string() + "' --report '" + report.string() + "'"),
+                  0)
+            << log;
+        out.picture = LoadPng(shot);
+        ASSERT_EQ(out.picture.width, 540) << log;
+        ASSERT_EQ(out.picture.height, 960);
+        std::ifstream in(report);
+        out.report = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(out.report.is_object()) << log;
+        EXPECT_EQ(out.report["errors"].get<int>(), 0) << log;
+        const nlohmann::json& focus = out.report["screenshotFocus"];
+        ASSERT_TRUE(focus.is_object()) << out.report.dump(2);
+        out.x = static_cast<int>(focus["x"].get<double>());
+        out.y = static_cast<int>(focus["y"].get<double>());
+        ASSERT_TRUE(out.x >= 0 && out.x < out.picture.width && out.y >= 0 && out.y < out.picture.height)
+            << out.report.dump(2);
+    }
+};
+
+TEST_F(MomentTest, FirstPlayShowsTheHudAndTheTutorialsFirstButton) {
+    Moment m;
+    ASSERT_NO_FATAL_FAILURE(Capture("tutorial", "--seconds 30", m));
+    const Picture& p = m.picture;
+    // The money bar: a dark panel in the top-left corner with the amount in white and the coin emoji.
+    const auto dark = [](const uint8_t* c) { return c[0] < 60 && c[1] < 80 && c[2] > 60 && c[2] < 130; };
+    EXPECT_GT(CountPixels(p, 97, 37, 80, 25, dark), 80 * 25 * 2) << "no money panel at the top left";
+    EXPECT_GT(CountPixels(p, 110, 37, 40, 15, White), 60) << "no amount on the money panel";
+    const auto gold = [](const uint8_t* c) { return c[0] > 200 && c[1] > 120 && c[2] < 90; };
+    EXPECT_GT(CountPixels(p, 43, 37, 25, 25, gold), 50) << "no coin on the money panel";
+
+    // The mating-speed button in the bottom-left third, where the focus says: a light card around it...
+    EXPECT_LT(m.x, p.width / 3);
+    EXPECT_GT(m.y, p.height * 3 / 4);
+    const auto card = [](const uint8_t* c) { return c[0] > 225 && c[1] > 225 && c[2] > 210; };
+    EXPECT_GT(CountPixels(p, m.x, m.y, 70, 70, card), 141 * 141 / 3) << "no button card at the focus";
+    // ...with its hint's white caption over the map above it.
+    EXPECT_GT(CountPixels(p, m.x + 60, m.y - 183, 130, 20, White), 300)
+        << "no tutorial hint above the button";
+    // The other two buttons are still held back by the tutorial: the map, not a card, at their places.
+    EXPECT_LT(CountPixels(p, p.width / 2, m.y, 70, 70, card), 141 * 141 / 10);
+}
+
+TEST_F(MomentTest, BirthBubbleShowsOverTheMother) {
+    Moment m;
+    ASSERT_NO_FATAL_FAILURE(Capture("bubble", "--seconds 200", m));
+    const Picture& p = m.picture;
+    // The glass ball is pale, the heart in it pink: both redder and bluer than the land and the sea.
+    const auto bubble = [](const uint8_t* c) { return c[0] > 150 && c[2] > 140; };
+    const auto land = [](const uint8_t* c) { return c[1] > c[0] + 30 && c[1] > c[2] + 30; };
+    const int ball = CountPixels(p, m.x, m.y, 4, 4, bubble);
+    EXPECT_GT(ball, 9 * 9 * 2 / 3) << "the bubble's colour is missing at (" << m.x << ", " << m.y << ")";
+    EXPECT_EQ(CountPixels(p, m.x, m.y, 2, 2, land), 0) << "land shows through the bubble's middle";
+    // It is a bubble in the map, not a flat wash: land around it.
+    EXPECT_GT(CountPixels(p, m.x, m.y, 60, 60, land), 121 * 121 / 2);
+    EXPECT_GT(m.report["frames"].get<long long>(), 100) << "a bubble before any courting?";
+}
+
+TEST_F(MomentTest, WinScreenNamesTheCountry) {
+    Moment m;
+    ASSERT_NO_FATAL_FAILURE(Capture("win", "--seconds 1200", m));
+    const Picture& p = m.picture;
+    EXPECT_EQ(m.report["levelsWon"].get<int>(), 1) << m.report.dump(2);
+    EXPECT_EQ(m.report["unlockedAreas"], nlohmann::json::array({"uk", "ie"}));
+    // The headline's letters: many light pixels over the dimmed map around the focus, none well outside
+    // the panel's text line.
+    const int letters =
+        CountPixels(p, m.x, m.y, 160, 30, [](const uint8_t* c) { return c[0] > 170 && c[1] > 170; });
+    EXPECT_GT(letters, 400) << "the headline at (" << m.x << ", " << m.y << ") is empty";
+    // The whole picture is dimmed behind the panel: the bright HUD is gone from the top.
+    EXPECT_LT(CountPixels(p, p.width / 2, 60, p.width / 2, 60, White), 50) << "the play HUD still shows";
+}
+
+TEST_F(WindowTest, AMomentThatNeverComesIsAClearFailure) {
+    const fs::path shot = dir / "never.png";
+    const int code = RunGame("--autoplay --seed 1 --dt 0.05 --frames 20 --screenshot-on win --screenshot '" +
+                             shot.string() + "'");
+    EXPECT_NE(code, 0);
+    EXPECT_NE(log.find("win moment did not come"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(shot)) << "a picture of some other moment";
 }
 
 TEST_F(WindowTest, UnwritableScreenshotIsAClearFailure) {

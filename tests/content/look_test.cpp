@@ -52,8 +52,8 @@ TEST(PersonLookTest, TheAppearanceOfAPersonIsWhatItsFigureDraws) {
     // The belly shown by pregnancy is the one the figure draws.
     GameObject* belly = look->belly.Get();
     belly->SetActive(true);
-    belly->transform().SetLocalScale({0.8f, 0.8f, 0.8f});
-    EXPECT_FLOAT_EQ(figure->bellyScale(), 0.8f);
+    belly->transform().SetLocalScale({80, 80, 80});
+    EXPECT_FLOAT_EQ(figure->bellyScale(), 0.8f) << "drawn at full size when the pregnancy ends at scale 100";
 }
 
 TEST(PersonLookTest, ThePaletteCoversEveryColourIndexAGeneMayHold) {

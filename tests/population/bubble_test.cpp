@@ -8,6 +8,7 @@
 #include "economy/hud_link.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/core/time.h"
 #include "framework/saved_value.h"
 #include "population/life_time.h"
 #include "population/poppable_bubble.h"
@@ -52,11 +53,16 @@ TEST_F(BubbleTest, InitGrowsFromNothingAndPopShrinksThenDisposesOnce) {
     auto* bubble = MakeBubble<PoppableBubble>();
     Arm(bubble);
     EXPECT_EQ(bubble->transform().localScale(), Vec3::Zero());
+    EXPECT_FALSE(bubble->grown());
+    const double leased = engine::Time::timeAsDouble();
     StepSeconds(PoppableBubble::kGrowSeconds);
     EXPECT_NEAR(bubble->transform().localScale().x, 1.0f, 1e-4f);
+    ASSERT_TRUE(bubble->grown()) << "at full size once the grow has ended";
+    EXPECT_NEAR(bubble->grownAt() - leased, PoppableBubble::kGrowSeconds, 0.05);
 
     bubble->tutorial()->SetActive(true);
     bubble->Pop();
+    EXPECT_FALSE(bubble->grown()) << "a popped bubble is on its way out";
     EXPECT_EQ(popped, 1) << "the creator's action runs at the pop";
     EXPECT_TRUE(bubble->popped());
     EXPECT_FALSE(bubble->tutorial()->activeSelf()) << "the hint goes at the pop";
@@ -72,6 +78,7 @@ TEST_F(BubbleTest, InitGrowsFromNothingAndPopShrinksThenDisposesOnce) {
     // The next lease arms it again.
     Arm(bubble);
     EXPECT_FALSE(bubble->popped());
+    EXPECT_FALSE(bubble->grown()) << "a new lease grows again";
     bubble->Pop();
     EXPECT_EQ(popped, 2);
 }

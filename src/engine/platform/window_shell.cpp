@@ -78,6 +78,7 @@ struct WindowShell::Impl {
     UIPainter painter;
     UIDrawList drawList;
     bool vsync = false;
+    bool frameCap = true;
     uint64_t nextFrame = 0;  // performance-counter tick the frame cap waits for
 };
 
@@ -124,10 +125,11 @@ WindowShell::WindowShell(EngineLoop& loop, const Options& options) : impl_(std::
     if (major * 10 + minor < 33)
         throw std::runtime_error("window: OpenGL 3.3 is needed, the driver gives " + std::to_string(major) + "." +
                                  std::to_string(minor));
-    if (options.vsync && SDL_GL_SetSwapInterval(1) != 0)
+    s.frameCap = options.frameCap;
+    if (options.vsync && options.frameCap && SDL_GL_SetSwapInterval(1) != 0)
         Log::Info(std::string("window: no vsync (") + SDL_GetError() + "); frames are capped at " +
                   std::to_string(kFallbackFrameRate) + " per second instead");
-    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    if (!options.vsync || !options.frameCap) SDL_GL_SetSwapInterval(0);
     s.vsync = SDL_GL_GetSwapInterval() != 0;
 
     int w = 0, h = 0;
@@ -214,7 +216,7 @@ void WindowShell::Present() {
     Impl& s = *impl_;
     SDL_GL_SwapWindow(s.window);
     const int target = Time::targetFrameRate();
-    const int fps = target > 0 ? target : s.vsync ? 0 : kFallbackFrameRate;
+    const int fps = !s.frameCap ? 0 : target > 0 ? target : s.vsync ? 0 : kFallbackFrameRate;
     const uint64_t now = SDL_GetPerformanceCounter();
     if (fps <= 0) {
         s.nextFrame = now;

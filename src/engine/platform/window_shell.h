@@ -29,6 +29,9 @@ public:
         int width = 540;   // [Units: window px] shrunk, keeping the shape, to fit the desktop
         int height = 960;  // [Units: window px]
         bool vsync = true;
+        /// false: Present never waits (no vsync, no frame-rate cap), for runs on a fixed step that should
+        /// go as fast as frames can be drawn.
+        bool frameCap = true;
     };
 
     /// Opens the window on the loop. Throws std::runtime_error with SDL's or GL's reason when no window,
@@ -53,7 +56,7 @@ public:
     /// Writes the back buffer as drawn so far to a PNG file; throws std::runtime_error when it cannot.
     void SaveScreenshot(const std::string& path);
     /// Shows the back buffer; waits out the rest of the frame when Time::targetFrameRate() caps it (or, with
-    /// no cap set and no vsync, at 60 frames per second).
+    /// no cap set and no vsync, at 60 frames per second); never waits when Options::frameCap is off.
     void Present();
 
     /// The GL drawable in pixels.

@@ -48,14 +48,15 @@ void FigureRenderer::Resolve() {
     body_ = PackRgba(pinkBody_ ? p.pink : p.body[static_cast<size_t>(form_)]);
 }
 
-void FigureRenderer::SetBelly(GameObject* belly) {
+void FigureRenderer::SetBelly(GameObject* belly, float fullScale) {
     belly_ = belly;
+    bellyFullScale_ = fullScale > 0 ? fullScale : 1.0f;
 }
 
 float FigureRenderer::bellyScale() const {
     const GameObject* b = belly_.Get();
     if (!b || !b->activeSelf()) return 0.0f;
-    return std::max(0.0f, b->transform().localScale().x);
+    return std::max(0.0f, b->transform().localScale().x / bellyFullScale_);
 }
 
 Bounds FigureRenderer::localBounds() const {

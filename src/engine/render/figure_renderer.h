@@ -49,8 +49,10 @@ public:
     int hairStyle() const { return hairStyle_; }
 
     /// The object whose local scale (x) is the belly's size and whose activity shows it; may be empty.
-    void SetBelly(GameObject* belly);
-    /// The belly's size as drawn now: 0 when hidden or absent.
+    /// `fullScale` is the object's scale at which the belly is drawn at its modelled size (gameplay code
+    /// may grow the object on a scale of its own).
+    void SetBelly(GameObject* belly, float fullScale = 1.0f);
+    /// The belly's size as drawn now, 1 at full size: 0 when hidden or absent.
     float bellyScale() const;
 
     /// Colours as drawn, packed RGBA8 (red in the low byte).
@@ -74,6 +76,7 @@ private:
 
     std::shared_ptr<const FigurePalette> palette_;
     Ref<GameObject> belly_;
+    float bellyFullScale_ = 1.0f;
     FigureForm form_ = FigureForm::Man;
     int hairStyle_ = 0, skinIndex_ = 0, hairIndex_ = 0;
     bool pinkBody_ = false;

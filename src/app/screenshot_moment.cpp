@@ -1,0 +1,119 @@
+#include "app/screenshot_moment.h"
+
+#include <vector>
+
+#include "content/bubble_prefabs.h"
+#include "economy/game_mode_ui_view.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+#include "game/win_ui.h"
+#include "population/poppable_bubble.h"
+#include "ui/buy_button.h"
+#include "ui/game_ui.h"
+
+namespace game {
+namespace {
+// A tween that has ended leaves the scale at exactly its end value; a frame short of it is visibly less.
+constexpr float kFullScale = 0.9999f;
+
+// Shown at full size: active, its show tween over and its scale at 1.
+bool FullyShown(const GameModeUIView& view) {
+    return view.isActiveAndEnabled() && !view.tween().IsActive() &&
+           view.transform().localScale().x >= kFullScale;
+}
+
+// Whether every canvas from the element up to its root is enabled (a disabled nested canvas hides its
+// subtree).
+bool CanvasesEnabled(const engine::GameObject& object) {
+    for (const engine::Transform* t = &object.transform(); t; t = t->parent())
+        if (const auto* canvas = t->gameObject().GetComponent<engine::Canvas>())
+            if (!canvas->enabled()) return false;
+    return true;
+}
+
+// Whether any visible picture or label of the interface covers the screen point.
+bool BehindInterface(const engine::Scene& scene, engine::Vec2 point) {
+    std::vector<engine::UIImage*> images;
+    scene.FindObjectsOfType(images);
+    for (const engine::UIImage* image : images)
+        if (image->enabled() && image->color().a > 0.02f && CanvasesEnabled(image->gameObject()) &&
+            image->rectTransform().ContainsScreenPoint(point))
+            return true;
+    std::vector<engine::UIText*> labels;
+    scene.FindObjectsOfType(labels);
+    for (const engine::UIText* label : labels)
+        if (label->enabled() && !label->plainText().empty() && CanvasesEnabled(label->gameObject()) &&
+            label->rectTransform().ContainsScreenPoint(point))
+            return true;
+    return false;
+}
+
+std::optional<MomentFocus> TutorialMoment(const engine::Scene& scene) {
+    const GameUI* ui = scene.FindObjectOfType<GameUI>();
+    if (!ui || !FullyShown(*ui)) return std::nullopt;
+    const BuyButton* button = ui->matingSpeed.Get();
+    const engine::GameObject* hint = ui->tutorials[GameUI::kHintMating].Get();
+    if (!button || !hint || !hint->activeInHierarchy()) return std::nullopt;
+    if (!button->isActiveAndEnabled() || !CanvasesEnabled(button->gameObject())) return std::nullopt;
+    if (button->transform().localScale().x < kFullScale) return std::nullopt;  // still popping in
+    const auto* rect = button->gameObject().GetComponent<engine::RectTransform>();
+    if (!rect) return std::nullopt;
+    return MomentFocus{rect->ScreenCenter()};
+}
+
+std::optional<MomentFocus> BubbleMoment(const engine::Scene& scene) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return std::nullopt;
+    const float width = static_cast<float>(engine::Screen::width());
+    const float height = static_cast<float>(engine::Screen::height());
+    std::vector<PoppableBubble*> bubbles;
+    scene.FindObjectsOfType(bubbles);
+    for (const PoppableBubble* bubble : bubbles) {
+        const engine::GameObject& object = bubble->gameObject();
+        if (!bubble->grown() || object.name() != "BirthBubble") continue;
+        const auto* pick = object.GetComponent<engine::SphereCollider>();
+        const engine::Transform& t = object.transform();
+        // The pick sphere is centred on the ball (it also reaches down to the bubble's origin).
+        const engine::Vec3 centre = pick ? t.TransformPoint(pick->center()) : t.position();
+        const engine::Vec3 middle = camera->WorldToScreenPoint(centre);
+        if (middle.z <= 0) continue;
+        const engine::Vec3 rim = camera->WorldToScreenPoint(
+            centre + camera->transform().up() * (BubblePrefabs::kBirthBubbleRadius * t.localScale().y));
+        const float r = engine::Vec2::Distance({middle.x, middle.y}, {rim.x, rim.y});
+        if (middle.x - r < 0 || middle.y - r < 0 || middle.x + r > width || middle.y + r > height) continue;
+        const engine::Vec2 focus{middle.x, middle.y};
+        if (BehindInterface(scene, focus)) continue;
+        return MomentFocus{focus};
+    }
+    return std::nullopt;
+}
+
+std::optional<MomentFocus> WinMoment(const engine::Scene& scene) {
+    const WinUI* win = scene.FindObjectOfType<WinUI>();
+    if (!win || !FullyShown(*win)) return std::nullopt;
+    const engine::UIText* headline = win->countryText();
+    if (!headline || headline->plainText().empty() || !headline->isActiveAndEnabled()) return std::nullopt;
+    return MomentFocus{headline->rectTransform().ScreenCenter()};
+}
+}  // namespace
+
+std::optional<MomentFocus> FindMoment(ScreenshotMoment moment, const engine::Scene& scene) {
+    switch (moment) {
+        case ScreenshotMoment::Tutorial:
+            return TutorialMoment(scene);
+        case ScreenshotMoment::Bubble:
+            return BubbleMoment(scene);
+        case ScreenshotMoment::Win:
+            return WinMoment(scene);
+    }
+    return std::nullopt;
+}
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+// Recognises the moments a windowed run may end on for its screenshot (--screenshot-on): the scene as the
+// frame just drawn shows it, and where on screen the moment is to be looked at.
+
+#include <optional>
+
+#include "app/command_line.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace game {
+
+/// The point of interest of a moment that holds, in screen (window) pixels, y down.
+struct MomentFocus {
+    engine::Vec2 screen;
+};
+
+/// Tells whether `moment` holds in `scene` right now: the mating-speed button at full size with its hint
+/// (tutorial), a grown birth bubble whose ball is wholly on screen and not behind the interface (bubble),
+/// the win screen at full size with its headline written (win). Returns the focus when it does: the
+/// button's centre, the ball's centre, the headline's centre.
+std::optional<MomentFocus> FindMoment(ScreenshotMoment moment, const engine::Scene& scene);
+
+}  // namespace game
