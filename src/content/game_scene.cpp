@@ -140,6 +140,8 @@ void BuildHudAndPanels() {
     panel->AddComponent<engine::UIImage>()->SetColor({0.1f, 0.15f, 0.3f, 0.85f});
     GameObject* headline = UiObject("Headline", &panel->transform(), {0.5f, 0.65f}, {0.5f, 0.65f}, {900, 300});
     auto* text = headline->AddComponent<engine::UIText>();
+    text->SetFontSize(100);
+    text->SetBold(true);
     auto* win = panel->AddComponent<WinUI>();
     win->SetCountryText(text);
     GameObject* next = UiObject("NextButton", &panel->transform(), {0.5f, 0.3f}, {0.5f, 0.3f}, {520, 180});
@@ -150,7 +152,9 @@ void BuildHudAndPanels() {
         if (WinUI* w = winRef.Get()) w->OnClick();
     });
     GameObject* label = UiObject("Label", &next->transform(), {0, 0}, {1, 1}, {0, 0});
-    label->AddComponent<engine::UIText>()->SetText("<b>Next country</b>");
+    auto* caption = label->AddComponent<engine::UIText>();
+    caption->SetText("<b>Next country</b>");
+    caption->SetFontSize(64);
 }
 
 void BuildInput() {

@@ -20,6 +20,7 @@ engine::Prefab MakePersonPrefab(const PersonTemplateSettings& settings, const Pe
     engine::Prefab prefab("Person", [settings, effects, weakSelf](engine::Scene& scene, engine::Transform* parent) {
         engine::GameObject* root = scene.CreateGameObject("Person", parent);
         engine::GameObject* model = scene.CreateGameObject("Model", &root->transform());
+        model->transform().SetLocalScale(engine::Vec3::One() * settings.modelScale);
         engine::GameObject* belly = scene.CreateGameObject("Belly", &model->transform());
         belly->transform().SetLocalScale(engine::Vec3::Zero());
         belly->SetActive(false);

@@ -22,6 +22,9 @@ struct PersonTemplateSettings {
     int32_t skinColorCount = 5;
     /// The agent: 3.5 wu/s, radius 0.3, priorities are drawn per life.
     engine::NavAgentParams agent{};
+    /// Size of the drawn figure (the "Model" child's scale): people must read as people at the start-up
+    /// zoom, where a life-size figure is a few pixels tall. Gameplay sizes (agents, bubbles) are apart.
+    float modelScale = 2.0f;
     /// Skin and hair palettes (as many as the counts above), clothes per form and the pink body.
     std::shared_ptr<const engine::FigurePalette> palette = DefaultPersonPalette();
 

@@ -188,8 +188,9 @@ TEST_F(MomentTest, BirthBubbleShowsOverTheMother) {
     // The glass ball is pale, the heart in it pink: both redder and bluer than the land and the sea.
     const auto bubble = [](const uint8_t* c) { return c[0] > 150 && c[2] > 140; };
     const auto land = [](const uint8_t* c) { return c[1] > c[0] + 30 && c[1] > c[2] + 30; };
-    const int ball = CountPixels(p, m.x, m.y, 4, 4, bubble);
-    EXPECT_GT(ball, 9 * 9 * 2 / 3) << "the bubble's colour is missing at (" << m.x << ", " << m.y << ")";
+    // The mother stands in the middle of the ball, so look at the ball around her.
+    const int ball = CountPixels(p, m.x, m.y, 10, 10, bubble);
+    EXPECT_GT(ball, 21 * 21 / 3) << "the bubble's colour is missing at (" << m.x << ", " << m.y << ")";
     EXPECT_EQ(CountPixels(p, m.x, m.y, 2, 2, land), 0) << "land shows through the bubble's middle";
     // It is a bubble in the map, not a flat wash: land around it.
     EXPECT_GT(CountPixels(p, m.x, m.y, 60, 60, land), 121 * 121 / 2);
