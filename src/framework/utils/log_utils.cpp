@@ -38,9 +38,9 @@ std::string Fixed(double value, int decimals) {
                                                         : FloatText(value, false);
 }
 
-std::string ApplySpec(std::string_view format, const FormatArg& arg, std::string_view spec) {
+std::string ApplyFormatString(std::string_view format, const FormatArg& arg, std::string_view pattern) {
     if (const auto* s = std::get_if<std::string>(&arg)) {
-        if (!spec.empty()) Bad(format, "a text argument takes no format spec");
+        if (!pattern.empty()) Bad(format, "a text argument takes no format string");
         return *s;
     }
     const bool integer = std::holds_alternative<int64_t>(arg) || std::holds_alternative<uint64_t>(arg);
@@ -50,18 +50,18 @@ std::string ApplySpec(std::string_view format, const FormatArg& arg, std::string
         if (auto* f = std::get_if<float>(&arg)) return static_cast<double>(*f);
         return std::get<double>(arg);
     };
-    if (spec.empty()) {
+    if (pattern.empty()) {
         if (auto* i = std::get_if<int64_t>(&arg)) return std::to_string(*i);
         if (auto* u = std::get_if<uint64_t>(&arg)) return std::to_string(*u);
         if (auto* f = std::get_if<float>(&arg)) return FloatText(*f, true);
         return FloatText(std::get<double>(arg), false);
     }
-    const char kind = spec[0];
+    const char kind = pattern[0];
     int digits = -1;
-    if (spec.size() > 1) {
+    if (pattern.size() > 1) {
         size_t pos = 1;
-        if (!ReadNumber(spec, pos, digits) || pos != spec.size() || digits > 99)
-            Bad(format, "unsupported format spec '" + std::string(spec) + "'");
+        if (!ReadNumber(pattern, pos, digits) || pos != pattern.size() || digits > 99)
+            Bad(format, "unsupported format string '" + std::string(pattern) + "'");
     }
     if (kind == 'F' || kind == 'f') return Fixed(asDouble(), digits < 0 ? 2 : digits);
     if ((kind == 'D' || kind == 'd' || kind == 'X' || kind == 'x') && integer) {
@@ -82,7 +82,7 @@ std::string ApplySpec(std::string_view format, const FormatArg& arg, std::string
         if (negative && (kind == 'D' || kind == 'd')) text.insert(0, 1, '-');
         return text;
     }
-    Bad(format, "unsupported format spec '" + std::string(spec) + "'");
+    Bad(format, "unsupported format string '" + std::string(pattern) + "'");
 }
 
 }  // namespace
@@ -139,18 +139,18 @@ std::string Format(std::string_view format, const std::vector<FormatArg>& args) 
             }
             if (!ReadNumber(format, pos, width)) Bad(format, "',' must be followed by a width");
         }
-        std::string_view spec;
+        std::string_view pattern;
         if (pos < format.size() && format[pos] == ':') {
             size_t start = ++pos;
             while (pos < format.size() && format[pos] != '}') ++pos;
-            spec = format.substr(start, pos - start);
+            pattern = format.substr(start, pos - start);
         }
         if (pos >= format.size() || format[pos] != '}') Bad(format, "unclosed '{'");
         ++pos;
         if (static_cast<size_t>(index) >= args.size())
             Bad(format, "index " + std::to_string(index) + " but only " + std::to_string(args.size()) +
                             " argument(s)");
-        std::string text = ApplySpec(format, args[static_cast<size_t>(index)], spec);
+        std::string text = ApplyFormatString(format, args[static_cast<size_t>(index)], pattern);
         if (text.size() < static_cast<size_t>(width)) {
             const std::string pad(static_cast<size_t>(width) - text.size(), ' ');
             text = left ? text + pad : pad + text;

@@ -21,13 +21,13 @@
 
 namespace game::LogUtils {
 
-/// One argument of Format: a number keeps its type so a format spec can apply to it.
+/// One argument of Format: a number keeps its type so a format string such as "F1" can apply to it.
 using FormatArg = std::variant<int64_t, uint64_t, float, double, std::string>;
 
-/// Composite formatting: "{index[,alignment][:spec]}", "{{" and "}}" for literal braces. Specs: F<n>
+/// Composite formatting: "{index[,alignment][:format]}", "{{" and "}}" for literal braces. Formats: F<n>
 /// (fixed, n decimals) for numbers, D<n> (zero-padded) and X<n> (hex) for integers. Numbers without a
-/// spec use the shortest text that reads back the same. Throws std::invalid_argument on a malformed
-/// format, an index without argument or an unsupported spec.
+/// format use the shortest text that reads back the same. Throws std::invalid_argument on a malformed
+/// format, an index without argument or an unsupported format string.
 std::string Format(std::string_view format, const std::vector<FormatArg>& args);
 
 /// The readable name of a type.
