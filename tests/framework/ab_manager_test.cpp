@@ -14,33 +14,12 @@
 #include "framework/ab_enable_object.h"
 #include "services/local_remote_config_service.h"
 #include "services/temp_data_dir.h"
+#include "support/manual_remote_config.h"
 
 namespace game {
 namespace {
 
-/// A remote-config service whose fetch ends when the test says so.
-class ManualRemoteConfig final : public IRemoteConfigService {
-public:
-    RemoteValues defaults, remote;
-    std::vector<std::function<void()>> callbacks;
-    int fetches = 0;
-
-    void SetDefaultValues(RemoteValues values) override { defaults = std::move(values); }
-    void FetchValues(std::function<void()> onComplete) override {
-        ++fetches;
-        callbacks.push_back(std::move(onComplete));
-    }
-    RemoteValues GetValuesDictionary() const override {
-        RemoteValues values = defaults;
-        for (const auto& [key, value] : remote) values.Set(key, value);
-        return values;
-    }
-    void Complete() {
-        auto pending = std::move(callbacks);
-        callbacks.clear();
-        for (auto& c : pending) c();
-    }
-};
+using testing::ManualRemoteConfig;
 
 /// Writes each value it receives into a shared list, tagged.
 ABManager::ValueCallback Into(std::vector<std::string>& out, std::string tag) {

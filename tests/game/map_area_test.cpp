@@ -45,9 +45,12 @@
 #include "population/poppable_bubble.h"
 #include "services/analytics_service.h"
 #include "services/remote_config_service.h"
+#include "support/manual_remote_config.h"
 
 namespace game {
 namespace {
+
+using testing::ManualRemoteConfig;
 
 using engine::GameObject;
 using engine::LogLevel;
@@ -94,19 +97,6 @@ const std::map<std::string, TestLevel>& TestLevels() {
     }();
     return levels;
 }
-
-class ManualRemoteConfig final : public IRemoteConfigService {
-public:
-    RemoteValues defaults, remote;
-    std::vector<std::function<void()>> pending;
-    void SetDefaultValues(RemoteValues values) override { defaults = std::move(values); }
-    void FetchValues(std::function<void()> onComplete) override { pending.push_back(std::move(onComplete)); }
-    RemoteValues GetValuesDictionary() const override {
-        RemoteValues values = defaults;
-        for (const auto& [key, value] : remote) values.Set(key, value);
-        return values;
-    }
-};
 
 class RecordingAnalytics final : public IAnalyticsService {
 public:
@@ -242,9 +232,7 @@ protected:
     void InjectScene() { container.InjectScene(loop.scene()); }
     void DeliverFeatures(const std::string& features) {
         remote.remote.Set("features", features);
-        auto callbacks = std::move(remote.pending);
-        remote.pending.clear();
-        for (auto& c : callbacks) c();
+        remote.Complete();
     }
     void Step(int frames = 1) { loop.Run(frames, kDt); }
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kDt + 0.5f)); }

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "engine/ui/ui_image.h"
-#include "population/alloc_counter.h"
 #include "population/human.h"
 #include "population/human_appearance.h"
 #include "population/population_fixture.h"
+#include "support/alloc_counter.h"
 
 namespace game::testing {
 namespace {
@@ -47,7 +47,8 @@ protected:
     }
     PoppableBubble* BubbleOf(Human* mother) {
         for (engine::Transform* t : mother->transform().children())
-            if (auto* b = t->gameObject().GetComponent<PoppableBubble>(); b && t->gameObject().activeSelf()) return b;
+            if (auto* b = t->gameObject().GetComponent<PoppableBubble>(); b && t->gameObject().activeSelf())
+                return b;
         return nullptr;
     }
     int Alive() { return static_cast<int>(People().size()); }

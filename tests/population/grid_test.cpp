@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "engine/core/log.h"
-#include "population/alloc_counter.h"
 #include "population/human.h"
 #include "population/population_fixture.h"
+#include "support/alloc_counter.h"
 
 namespace game::testing {
 namespace {
@@ -130,8 +130,9 @@ TEST_F(GridTest, NearbyQueriesLookAtTheCellAndItsNeighbours) {
 
     EXPECT_EQ(Human::GetRandomNearbyHuman({56, 5.2f, 56}, 3.0f), h);
     EXPECT_EQ(Human::GetRandomNearbyHuman({56, 5.2f, 56}, 0.5f), nullptr);
-    EXPECT_EQ(Human::GetRandomNearbyHuman({56, 5.2f, 56}, 3.0f, [](Human& x) { return x.sex() == Sex::Male; }),
-              nullptr);
+    EXPECT_EQ(
+        Human::GetRandomNearbyHuman({56, 5.2f, 56}, 3.0f, [](Human& x) { return x.sex() == Sex::Male; }),
+        nullptr);
 }
 
 TEST_F(GridTest, ARandomNearbySearchThatRejectsEverybodyVisitsTwentyOneCellsWithoutAllocating) {
@@ -152,7 +153,8 @@ TEST_F(GridTest, ARandomNearbySearchThatRejectsEverybodyVisitsTwentyOneCellsWith
     size_t allocations;
     {
         AllocationCounter counter;
-        for (int i = 0; i < 100; ++i) Human::GetRandomNearbyHuman({55, 5.2f, 55}, 1000.0f, [](Human&) { return false; });
+        for (int i = 0; i < 100; ++i)
+            Human::GetRandomNearbyHuman({55, 5.2f, 55}, 1000.0f, [](Human&) { return false; });
         allocations = counter.Allocations();
     }
     EXPECT_EQ(allocations, 0u);
@@ -214,8 +216,8 @@ TEST_F(GridTest, TheSpreadGrowsWithProgressAndFarCellsWeighNothing) {
                    Case{0.76f, 7}, Case{1, 7}})
         EXPECT_EQ(Human::ReloadSpread(c.progress), c.spread) << c.progress;
     EXPECT_EQ(Human::ReloadWeight(0, 0, 0), 10);
-    EXPECT_EQ(Human::ReloadWeight(0, 1, 2), 3);   // 3 x 2 - 3
-    EXPECT_EQ(Human::ReloadWeight(0, 2, 3), 0);   // 2 x 1 - 3
+    EXPECT_EQ(Human::ReloadWeight(0, 1, 2), 3);  // 3 x 2 - 3
+    EXPECT_EQ(Human::ReloadWeight(0, 2, 3), 0);  // 2 x 1 - 3
     EXPECT_EQ(Human::ReloadWeight(0, 12, 12), 0);
     EXPECT_EQ(Human::ReloadWeight(7, 5, 5), 10);
 }

@@ -17,28 +17,9 @@
 #include "engine/platform/files.h"
 #include "framework/ab_manager.h"
 #include "services/remote_config_service.h"
+#include "support/manual_remote_config.h"
 
 namespace game::testing {
-
-/// A remote-config service whose fetch completes when Complete() is called.
-class ManualRemoteConfig final : public IRemoteConfigService {
-public:
-    RemoteValues defaults, remote;
-    std::vector<std::function<void()>> pending;
-
-    void SetDefaultValues(RemoteValues values) override { defaults = std::move(values); }
-    void FetchValues(std::function<void()> onComplete) override { pending.push_back(std::move(onComplete)); }
-    RemoteValues GetValuesDictionary() const override {
-        RemoteValues values = defaults;
-        for (const auto& [key, value] : remote) values.Set(key, value);
-        return values;
-    }
-    void Complete() {
-        auto callbacks = std::move(pending);
-        pending.clear();
-        for (auto& c : callbacks) c();
-    }
-};
 
 /// Points the persistent data folder at an empty folder of its own (saved keys stay taken per process).
 class ScratchDataDir {

@@ -1,4 +1,4 @@
-#include "engine/nav/alloc_counter.h"
+#include "support/alloc_counter.h"
 
 #include <cstdlib>
 #include <new>
@@ -47,7 +47,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 
-namespace navtest {
+namespace game::testing {
 
 AllocationCounter::AllocationCounter() {
     t_allocations = 0;
@@ -60,4 +60,4 @@ size_t AllocationCounter::Allocations() const {
     return t_allocations;
 }
 
-}  // namespace navtest
+}  // namespace game::testing

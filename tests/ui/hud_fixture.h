@@ -19,31 +19,12 @@
 #include "framework/ab_manager.h"
 #include "population/human.h"
 #include "services/remote_config_service.h"
+#include "support/manual_remote_config.h"
 #include "ui/buy_button.h"
 #include "ui/game_ui.h"
 #include "ui/go_away_item.h"
 
 namespace game::testing {
-
-/// A remote-config service whose fetch completes when Complete() is called.
-class OnDemandRemoteConfig final : public IRemoteConfigService {
-public:
-    RemoteValues defaults, remote;
-    std::vector<std::function<void()>> pending;
-
-    void SetDefaultValues(RemoteValues values) override { defaults = std::move(values); }
-    void FetchValues(std::function<void()> onComplete) override { pending.push_back(std::move(onComplete)); }
-    RemoteValues GetValuesDictionary() const override {
-        RemoteValues values = defaults;
-        for (const auto& [key, value] : remote) values.Set(key, value);
-        return values;
-    }
-    void Complete() {
-        auto callbacks = std::move(pending);
-        pending.clear();
-        for (auto& c : callbacks) c();
-    }
-};
 
 /// An interface element under `parent` (a canvas root when null).
 inline engine::GameObject* UiChild(const char* name, engine::Transform* parent) {
@@ -131,10 +112,12 @@ protected:
     static int Frames(float seconds) { return static_cast<int>(seconds / kDt + 0.5f); }
 
     static bool Shown(BuyButton* b) { return b->gameObject().GetComponent<engine::Canvas>()->enabled(); }
-    static bool Interactable(BuyButton* b) { return b->gameObject().GetComponent<engine::UIButton>()->interactable(); }
+    static bool Interactable(BuyButton* b) {
+        return b->gameObject().GetComponent<engine::UIButton>()->interactable();
+    }
     bool HintActive(size_t i) const { return ui->tutorials[i]->activeSelf(); }
 
-    OnDemandRemoteConfig remoteConfig;
+    ManualRemoteConfig remoteConfig;
     ABManager ab;
     engine::GameObject* canvas = nullptr;
     engine::GameObject* panel = nullptr;

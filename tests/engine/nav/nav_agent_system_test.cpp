@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "engine/nav/alloc_counter.h"
 #include "engine/nav/nav_test_levels.h"
+#include "support/alloc_counter.h"
 
 using namespace engine;
 
@@ -297,7 +297,7 @@ TEST_F(NavAgentSystemTest, UpdateAllocatesNothing) {
     for (int i = 0; i < 300; ++i)
         ids.push_back(agents_.Create({-148.0f + (i % 20) * 1.8f, 0, -148.0f + (i / 20) * 1.8f}));
     for (int i = 0; i < 300; i += 3) agents_.SetDestination(ids[i], {-148.0f + ((i * 7) % 36), 0, -112.0f});
-    navtest::AllocationCounter count;
+    game::testing::AllocationCounter count;
     for (int f = 0; f < 300; ++f) {
         agents_.Update(kDt);
         for (int i = 0; i < 300; i += 3) agents_.RemainingDistance(ids[i]);

@@ -4,20 +4,18 @@
 
 #include "engine/render/gl/gl_scene_renderer.h"
 
-#include <gtest/gtest.h>
-
 #include <GL/glew.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
-#include "engine/nav/alloc_counter.h"
 #include "engine/nav/ground_mesh.h"
 #include "engine/render/camera.h"
 #include "engine/render/figure_renderer.h"
@@ -28,6 +26,7 @@
 #include "engine/render/screen.h"
 #include "engine/render/shape_renderer.h"
 #include "engine/render/trail_renderer.h"
+#include "support/alloc_counter.h"
 
 namespace engine {
 namespace {
@@ -40,7 +39,9 @@ struct Rgb {
 };
 
 Rgb Expected(Color c, float light) {
-    auto ch = [light](float v) { return static_cast<int>(std::lround(std::clamp(v * light, 0.0f, 1.0f) * 255)); };
+    auto ch = [light](float v) {
+        return static_cast<int>(std::lround(std::clamp(v * light, 0.0f, 1.0f) * 255));
+    };
     return {ch(c.r), ch(c.g), ch(c.b)};
 }
 
@@ -60,7 +61,8 @@ std::shared_ptr<GroundMesh> Square(float half) {
 class GlSceneRendererTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (auto c = gl::OffscreenGlContext::Create(kWidth, kHeight, &whyNot_)) context_.emplace(std::move(*c));
+        if (auto c = gl::OffscreenGlContext::Create(kWidth, kHeight, &whyNot_))
+            context_.emplace(std::move(*c));
     }
     static void TearDownTestSuite() { context_.reset(); }
 
@@ -105,9 +107,12 @@ protected:
         return PixelAt(static_cast<int>(s.x), static_cast<int>(s.y));
     }
     static void ExpectColor(Rgb actual, Rgb expected, const char* what, int tolerance = 4) {
-        EXPECT_NEAR(actual.r, expected.r, tolerance) << what << ": " << Show(actual) << " vs " << Show(expected);
-        EXPECT_NEAR(actual.g, expected.g, tolerance) << what << ": " << Show(actual) << " vs " << Show(expected);
-        EXPECT_NEAR(actual.b, expected.b, tolerance) << what << ": " << Show(actual) << " vs " << Show(expected);
+        EXPECT_NEAR(actual.r, expected.r, tolerance)
+            << what << ": " << Show(actual) << " vs " << Show(expected);
+        EXPECT_NEAR(actual.g, expected.g, tolerance)
+            << what << ": " << Show(actual) << " vs " << Show(expected);
+        EXPECT_NEAR(actual.b, expected.b, tolerance)
+            << what << ": " << Show(actual) << " vs " << Show(expected);
     }
 
     static inline std::optional<gl::OffscreenGlContext> context_;
@@ -115,7 +120,6 @@ protected:
     EngineLoop loop;
     std::unique_ptr<GlSceneRenderer> renderer_;
 };
-
 
 TEST_F(GlSceneRendererTest, EveryProgramCompilesAsGlsl330AndAsGlslEs300WhereTheDriverTakesIt) {
     for (const auto& source : gl::SceneShaderSources(gl::GlslDialect::Desktop330)) {
@@ -168,7 +172,8 @@ TEST_F(GlSceneRendererTest, FadeMovesTheGroundToThePalerCompletedLook) {
     const float grey = 0.299f * red.r + 0.587f * red.g + 0.114f * red.b;
     auto done = [grey](float v) { return (v + (grey - v) * 0.55f) * 0.8f + 0.2f; };
     const Rgb completed = Render();
-    ExpectColor(completed, Expected({done(red.r), done(red.g), done(red.b), 1}, gl::LightFactor(0, 1, 0)), "Fade 1");
+    ExpectColor(completed, Expected({done(red.r), done(red.g), done(red.b), 1}, gl::LightFactor(0, 1, 0)),
+                "Fade 1");
 
     // Half way the colour lies between the two looks, channel by channel.
     ground->sharedMaterial()->SetFloat("Fade", 0.5f);
@@ -261,8 +266,10 @@ TEST_F(FigureTest, TheBellyGrowsWithItsObjectsScaleAndHidesWithIt) {
 
 TEST_F(FigureTest, FiguresAreDrawnOneCallPerKindAndAnInactiveOneIsLeftOut) {
     MakeCamera({0, 25, 0}, {0, -1, 0}, {0, 0, 1});  // close enough for every figure to get its full mesh
-    for (int i = 0; i < 30; ++i) MakeFigure({static_cast<float>(i % 6) - 3, 5, static_cast<float>(i / 6) - 3}, FigureForm::Man);
-    for (int i = 0; i < 20; ++i) MakeFigure({static_cast<float>(i % 5) - 2, 5, 4}, FigureForm::Girl, false, 3);
+    for (int i = 0; i < 30; ++i)
+        MakeFigure({static_cast<float>(i % 6) - 3, 5, static_cast<float>(i / 6) - 3}, FigureForm::Man);
+    for (int i = 0; i < 20; ++i)
+        MakeFigure({static_cast<float>(i % 5) - 2, 5, 4}, FigureForm::Girl, false, 3);
     FigureRenderer* gone = MakeFigure({0, 5, 0}, FigureForm::Boy);
     gone->transform().parent()->gameObject().SetActive(false);
     Render();
@@ -273,10 +280,10 @@ TEST_F(FigureTest, FiguresAreDrawnOneCallPerKindAndAnInactiveOneIsLeftOut) {
 
 TEST_F(FigureTest, DistantFiguresGetTheFarMeshAndOnesOutOfViewAreNotDrawn) {
     MakeCamera({0, 6.5f, 10}, {0, 0, -1});
-    MakeFigure({0, 5, 0});                                       // 10 units away: tall on screen
-    FigureRenderer* distant = MakeFigure({0, 5, -150});          // a few pixels tall
-    MakeFigure({0, 5, 30});                                      // behind the camera
-    MakeFigure({300, 5, 0});                                     // far off to the side
+    MakeFigure({0, 5, 0});                               // 10 units away: tall on screen
+    FigureRenderer* distant = MakeFigure({0, 5, -150});  // a few pixels tall
+    MakeFigure({0, 5, 30});                              // behind the camera
+    MakeFigure({300, 5, 0});                             // far off to the side
     Render();
     EXPECT_EQ(renderer_->lastStats().figures, 2);
     EXPECT_EQ(renderer_->lastStats().farFigures, 1);
@@ -359,7 +366,7 @@ TEST_F(FigureTest, ASteadySceneIsDrawnWithoutAllocatingEvenAsPeopleComeAndGo) {
         loop.Step(1.0f / 60);
         renderer_->Render(loop.scene(), kWidth, kHeight);
     }
-    navtest::AllocationCounter counter;
+    game::testing::AllocationCounter counter;
     for (int frame = 0; frame < 10; ++frame) {
         people[static_cast<size_t>(frame)]->transform().parent()->gameObject().SetActive(frame % 2 == 0);
         people[50]->transform().parent()->SetPosition({0, 5, static_cast<float>(frame)});
