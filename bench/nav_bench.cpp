@@ -2,22 +2,22 @@
 // the agent layer's frame step beside one plain dtCrowd holding every agent (the baseline).
 // Run: nav_bench [--benchmark_filter=...]. Figures go to docs/navigation.md.
 
-#include <DetourAlloc.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "baseline_crowd.h"
 #include "engine/nav/level_ground.h"
 #include "engine/nav/nav_agent_system.h"
 #include "engine/nav/nav_build_job.h"
@@ -218,65 +218,35 @@ BENCHMARK(BM_AgentLayerUpdate)
 
 // ---- Baseline: the same scene with every agent in one dtCrowd ----
 
-struct CrowdScene {
-    dtNavMesh* nav = nullptr;
-    dtCrowd* crowd = nullptr;
-    ~CrowdScene() {
-        dtFreeCrowd(crowd);
-        dtFreeNavMesh(nav);
-    }
-};
-
 void BM_DtCrowdUpdate(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    CrowdScene scene;
     const NavMeshData& data = FranceData();
-    scene.nav = dtAllocNavMesh();
-    auto* copy = static_cast<unsigned char*>(dtAlloc(data.bytes.size(), DT_ALLOC_PERM));
-    std::memcpy(copy, data.bytes.data(), data.bytes.size());
-    scene.nav->init(copy, static_cast<int>(data.bytes.size()), DT_TILE_FREE_DATA);
-    scene.crowd = dtAllocCrowd();
-    // One crowd holds at most 16,383 agents (16-bit proximity grid ids, four entries per agent).
-    if (!scene.crowd->init(n, 0.6f, scene.nav)) {
-        state.SkipWithError("dtCrowd::init failed");
-        return;
-    }
-    const dtNavMeshQuery* query = scene.crowd->getNavMeshQuery();
-    const dtQueryFilter* filter = scene.crowd->getFilter(0);
-    const float ext[3] = {2, 10, 2};
-
+    std::optional<bench::BaselineCrowd> baseline;
     NavMesh mesh;
     mesh.AddNavMeshData(data);
     std::vector<Vec3> pts = StandingPoints(mesh, Level("fr"), static_cast<size_t>(n), 3);
+    try {
+        baseline.emplace(data, n);
+        for (Vec3 p : pts) baseline->AddPerson(&p.x);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    dtCrowd* crowd = &baseline->crowd();
+    const dtNavMeshQuery* query = crowd->getNavMeshQuery();
+    const dtQueryFilter* filter = crowd->getFilter(0);
+    const float ext[3] = {2, 10, 2};
     Lcg rng{5};
-    dtCrowdAgentParams ap{};
-    ap.radius = 0.3f;
-    ap.height = 2.0f;
-    ap.maxAcceleration = 8.0f;
-    ap.maxSpeed = 3.5f;
-    ap.collisionQueryRange = ap.radius * 12.0f;
-    ap.pathOptimizationRange = ap.radius * 30.0f;
-    ap.separationWeight = 2.0f;
-    ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                     DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    ap.obstacleAvoidanceType = 0;
-    std::vector<int> idx;
-    for (Vec3 p : pts) idx.push_back(scene.crowd->addAgent(&p.x, &ap));
-    for (int i : idx)
-        if (i < 0) {
-            state.SkipWithError("dtCrowd refused an agent");
-            return;
-        }
     std::vector<Vec3> target(static_cast<size_t>(n));
     auto startTrip = [&](int a) {
         for (;;) {
-            const dtCrowdAgent* ag = scene.crowd->getAgent(a);
+            const dtCrowdAgent* ag = crowd->getAgent(a);
             if (ag->targetState == DT_CROWDAGENT_TARGET_NONE) {
                 Vec3 d = ShortTrip({ag->npos[0], ag->npos[1], ag->npos[2]}, rng);
                 dtPolyRef ref = 0;
                 float pt[3];
                 query->findNearestPoly(&d.x, ext, filter, &ref, pt);
-                if (ref && scene.crowd->requestMoveTarget(a, ref, pt)) {
+                if (ref && crowd->requestMoveTarget(a, ref, pt)) {
                     target[static_cast<size_t>(a)] = {pt[0], pt[1], pt[2]};
                     return a;
                 }
@@ -287,14 +257,14 @@ void BM_DtCrowdUpdate(benchmark::State& state) {
     std::vector<int> walking;
     for (int k = 0; k < n / 10; ++k) walking.push_back(startTrip(k * 10));
     auto frame = [&] {
-        scene.crowd->update(kDt, nullptr);
+        crowd->update(kDt, nullptr);
         for (auto& w : walking) {
-            const dtCrowdAgent* ag = scene.crowd->getAgent(w);
+            const dtCrowdAgent* ag = crowd->getAgent(w);
             Vec3 p{ag->npos[0], ag->npos[1], ag->npos[2]};
             if (std::hypot(p.x - target[static_cast<size_t>(w)].x, p.z - target[static_cast<size_t>(w)].z) <
                     0.2f ||
                 ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
-                scene.crowd->resetMoveTarget(w);
+                crowd->resetMoveTarget(w);
                 w = startTrip(static_cast<int>(rng.Next() * static_cast<float>(n)) % n);
             }
         }
