@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "content/bubble_prefabs.h"
+#include "content/camera_rig.h"
 #include "content/hud_scene.h"
 #include "content/landmarks.h"
-#include "content/camera_rig.h"
 #include "content/nav_mesh_loader.h"
 #include "content/person_prefab.h"
 #include "economy/game_config.h"
@@ -23,15 +23,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/touch_camera_controller.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_button.h"
-#include "engine/ui/ui_image.h"
-#include "engine/ui/ui_text.h"
 #include "game/banner_controller.h"
 #include "game/map_area.h"
-#include "game/win_ui.h"
 #include "population/click_popper.h"
 #include "population/human.h"
 
@@ -64,7 +58,8 @@ std::vector<Vec3> FounderPoints(const engine::LevelGround& level, int count) {
         float area = 0;
         std::vector<Vec2> pts = p.FlatPoints();
         for (size_t t = 0; t + 2 < p.triangles.size(); t += 3)
-            area += std::fabs(engine::UpFacingArea2(pts[p.triangles[t]], pts[p.triangles[t + 1]], pts[p.triangles[t + 2]]));
+            area += std::fabs(
+                engine::UpFacingArea2(pts[p.triangles[t]], pts[p.triangles[t + 1]], pts[p.triangles[t + 2]]));
         if (area > bestArea) bestArea = area, best = &p;
     }
     if (!best || best->triangles.empty()) throw std::runtime_error("level '" + level.id + "' has no land");
@@ -76,7 +71,8 @@ std::vector<Vec3> FounderPoints(const engine::LevelGround& level, int count) {
                                                   pts[best->triangles[t + 2]]));
         if (a > triArea) triArea = a, bestTri = t;
     }
-    Vec2 a = pts[best->triangles[bestTri]], b = pts[best->triangles[bestTri + 1]], c = pts[best->triangles[bestTri + 2]];
+    Vec2 a = pts[best->triangles[bestTri]], b = pts[best->triangles[bestTri + 1]],
+         c = pts[best->triangles[bestTri + 2]];
     Vec2 centre = (a + b + c) / 3.0f;
     std::vector<Vec3> out;
     for (int i = 0; i < count; ++i) {
@@ -84,16 +80,6 @@ std::vector<Vec3> FounderPoints(const engine::LevelGround& level, int count) {
         out.push_back({centre.x + dx, kGroundTop, centre.y});
     }
     return out;
-}
-
-GameObject* UiObject(const char* name, engine::Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 size,
-                     Vec2 position = {}) {
-    GameObject* o = GameObject::Create(name, parent);
-    engine::RectTransform& r = engine::RectTransform::Of(*o);
-    r.SetAnchors(anchorMin, anchorMax);
-    r.SetSizeDelta(size);
-    r.SetAnchoredPosition(position);
-    return o;
 }
 
 void BuildArea(const Level& level, const engine::LevelGround& ground) {
@@ -129,32 +115,11 @@ void BuildArea(const Level& level, const engine::LevelGround& ground) {
 }
 
 void BuildHudAndPanels() {
-    // The play HUD (its money icon is where coins fly), the pop-ups and the ad card.
+    // The play HUD (its money icon is where coins fly), the win screen, the pop-ups and the ad card.
     HudScene::Build();
+    HudScene::BuildWinScreen();
     GameObject::Create("TimedInterstitial")->AddComponent<TimedInterstitial>();
     GameObject::Create("Banner")->AddComponent<BannerController>();
-
-    GameObject* winCanvas = GameObject::Create("WinCanvas");
-    winCanvas->AddComponent<engine::Canvas>()->SetSortingOrder(10);
-    GameObject* panel = UiObject("WinPanel", &winCanvas->transform(), {0, 0}, {1, 1}, {0, 0});
-    panel->AddComponent<engine::UIImage>()->SetColor({0.1f, 0.15f, 0.3f, 0.85f});
-    GameObject* headline = UiObject("Headline", &panel->transform(), {0.5f, 0.65f}, {0.5f, 0.65f}, {900, 300});
-    auto* text = headline->AddComponent<engine::UIText>();
-    text->SetFontSize(100);
-    text->SetBold(true);
-    auto* win = panel->AddComponent<WinUI>();
-    win->SetCountryText(text);
-    GameObject* next = UiObject("NextButton", &panel->transform(), {0.5f, 0.3f}, {0.5f, 0.3f}, {520, 180});
-    next->AddComponent<engine::UIImage>()->SetColor({0.2f, 0.75f, 0.3f, 1});
-    auto* button = next->AddComponent<engine::UIButton>();
-    engine::Ref<WinUI> winRef(win);
-    button->onClick.AddListener([winRef] {
-        if (WinUI* w = winRef.Get()) w->OnClick();
-    });
-    GameObject* label = UiObject("Label", &next->transform(), {0, 0}, {1, 1}, {0, 0});
-    auto* caption = label->AddComponent<engine::UIText>();
-    caption->SetText("<b>Next country</b>");
-    caption->SetFontSize(64);
 }
 
 void BuildInput() {

@@ -10,6 +10,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "game/win_ui.h"
 #include "ui/ad_card_view.h"
 #include "ui/ad_check.h"
 #include "ui/buy_button.h"
@@ -36,8 +37,8 @@ constexpr Color kGrey{0.55f, 0.57f, 0.6f, 1.0f};
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
 
 // A rectangle under `parent`: anchors in the parent's rectangle, size, offset of the pivot (y up).
-GameObject* Span(const char* name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 size, Vec2 position = {},
-                 Vec2 pivot = {0.5f, 0.5f}) {
+GameObject* Span(const char* name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 size,
+                 Vec2 position = {}, Vec2 pivot = {0.5f, 0.5f}) {
     GameObject* o = GameObject::Create(name, parent);
     engine::RectTransform& r = engine::RectTransform::Of(*o);
     r.SetAnchors(anchorMin, anchorMax);
@@ -62,7 +63,8 @@ UIImage* Image(GameObject* o, std::string sprite, Color color = Color::White(), 
     image->SetPreserveAspect(!image->sprite().empty());
     return image;
 }
-UIImage* Icon(const char* name, Transform* parent, Vec2 anchor, float size, Vec2 position, const char* sprite) {
+UIImage* Icon(const char* name, Transform* parent, Vec2 anchor, float size, Vec2 position,
+              const char* sprite) {
     return Image(Rect(name, parent, anchor, {size, size}, position), sprite, Color::White(), false);
 }
 
@@ -146,7 +148,8 @@ BuyButton* BuildBuyButton(Transform* row, const ButtonLook& look) {
     adBg->SetEnabled(false);
     Icon("Icon", t, {0.5f, 1}, 130, {0, -85}, look.icon);
     Label(Rect("Title", t, {0.5f, 1}, {300, 50}, {0, -180}), look.title, 34, kTextDark, true);
-    button->levelText = Label(Rect("Level", t, {0.5f, 1}, {300, 44}, {0, -215}), BuyButton::LevelLabel(0), 32, kTextDark);
+    button->levelText =
+        Label(Rect("Level", t, {0.5f, 1}, {300, 44}, {0, -215}), BuyButton::LevelLabel(0), 32, kTextDark);
 
     GameObject* priceTag = Rect("PriceTag", t, {0.5f, 0}, {280, 70}, {0, 16}, {0.5f, 0});
     Image(priceTag, "", kGreen, false);
@@ -236,9 +239,10 @@ AdCheck* BuildAdCheck(Transform* canvas) {
     GameObject* card = Rect("Card", &panel->transform(), {0.5f, 0.5f}, {860, 1000});
     Image(card, "", kCardLight);
     Transform* c = &card->transform();
-    const std::array<const char*, HudScene::kPictureCount> pictures{"emoji:1f489", "emoji:1f3f9", "emoji:1f498",
-                                                                      "emoji:1f987", "emoji:1f9b8", "emoji:1f381"};
-    for (const char* sprite : pictures) check->sprites.push_back(Icon("Picture", c, {0.5f, 1}, 300, {0, -210}, sprite));
+    const std::array<const char*, HudScene::kPictureCount> pictures{
+        "emoji:1f489", "emoji:1f3f9", "emoji:1f498", "emoji:1f987", "emoji:1f9b8", "emoji:1f381"};
+    for (const char* sprite : pictures)
+        check->sprites.push_back(Icon("Picture", c, {0.5f, 1}, 300, {0, -210}, sprite));
     check->text = Label(Rect("Message", c, {0.5f, 0.5f}, {760, 220}, {0, -60}), "", 50, kTextDark, true);
     engine::Ref<AdCheck> ref(check);
     GameObject* accept = Button("Accept", c, {0.5f, 0}, {560, 140}, {0, 270}, kGreen, "Watch ad", [ref] {
@@ -312,6 +316,23 @@ HudScene HudScene::Build() {
     hud.adCard = BuildAdCard();
     GameObject::Create("FrameRate")->AddComponent<FrameRateSetter>()->frameRate = kFrameRate;
     return hud;
+}
+
+WinUI* HudScene::BuildWinScreen() {
+    GameObject* canvas = RootCanvas("WinCanvas", kWinOrder);
+    GameObject* panel = Stretch("WinPanel", &canvas->transform());
+    Image(panel, "", Color(0.1f, 0.15f, 0.3f, 0.85f));
+    Transform* p = &panel->transform();
+    UIText* headline = Label(Rect("Headline", p, {0.5f, 0.65f}, {900, 300}), "", 100, Color::White(), true);
+    auto* win = panel->AddComponent<WinUI>();
+    win->SetCountryText(headline);
+    engine::Ref<WinUI> winRef(win);
+    GameObject* next = Button("NextButton", p, {0.5f, 0.3f}, {520, 180}, {}, Color(0.2f, 0.75f, 0.3f, 1),
+                              "Next country", [winRef] {
+                                  if (WinUI* w = winRef.Get()) w->OnClick();
+                              });
+    next->GetComponentInChildren<UIText>()->SetFontSize(64);
+    return win;
 }
 
 }  // namespace game

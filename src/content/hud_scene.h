@@ -1,8 +1,9 @@
 #pragma once
 // The HUD and the pop-ups as an editor would lay them out on a portrait 1080 x 1920 reference: the play
 // HUD (money, population, progress, births per second, welcome card, the three upgrade buttons and the
-// tutorial hints), the ad-offer pop-up, the offline-earnings pop-up, and the local ad service's card and
-// banner. Pictures are emoji sprites ("emoji:<hex codepoint>"); plain panels are colour only.
+// tutorial hints), the ad-offer pop-up, the offline-earnings pop-up, the local ad service's card and
+// banner, and apart from them the win screen. Pictures are emoji sprites ("emoji:<hex codepoint>"); plain
+// panels are colour only.
 
 #include <cstddef>
 
@@ -12,6 +13,7 @@ class AdCardView;
 class AdCheck;
 class GameUI;
 class OfflineEarnings;
+class WinUI;
 
 /// The built HUD; components are injected later with the rest of the scene.
 struct HudScene {
@@ -20,6 +22,7 @@ struct HudScene {
 
     /// Canvas orders: the HUD at the back, then the win screen (10), the pop-ups, the ad card in front.
     static constexpr int kHudOrder = 0;
+    static constexpr int kWinOrder = 10;
     static constexpr int kPopUpOrder = 20;
     static constexpr int kAdOrder = 100;
     /// The window's frame-rate cap while this scene runs.
@@ -32,6 +35,8 @@ struct HudScene {
 
     /// Builds every object into the current loop's scene.
     static HudScene Build();
+    /// Builds the win screen (its own canvas, in front of the HUD) into the current loop's scene.
+    static WinUI* BuildWinScreen();
 };
 
 }  // namespace game
