@@ -13,15 +13,20 @@
 namespace game {
 namespace {
 
-// Money arithmetic wraps like the 32-bit integers the prices were tuned with; unsigned arithmetic makes
+// Level counters wrap like the 32-bit integers the prices were tuned with; unsigned arithmetic makes
 // that defined behaviour.
 int32_t WrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t WrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
 int32_t WrapMul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
 // Prices stay at the int maximum once they leave the range: a wrapped price would turn negative, and
 // buying at a negative price would pay the player.
 int32_t SaturatingPrice(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
+}
+// Money stays within the int range: a large balance (offline earnings, the money bonus) that wrapped
+// would turn into a debt.
+int32_t SaturatingMoney(int64_t v) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -119,10 +124,13 @@ void GameplayService::LevelUpMating() { matingSpeed_.SetValue(WrapAdd(matingSpee
 void GameplayService::LevelUpBabyRate() { babyRate_.SetValue(WrapAdd(babyRate_.Value(), 1)); }
 void GameplayService::LevelUpAging() { aging_.SetValue(WrapAdd(aging_.Value(), 1)); }
 
-void GameplayService::UseMoney(int32_t cost) { money_.SetValue(WrapSub(money_.Value(), cost)); }
+void GameplayService::UseMoney(int32_t cost) {
+    money_.SetValue(SaturatingMoney(static_cast<int64_t>(money_.Value()) - cost));
+}
 
 void GameplayService::EarnMoney(int32_t amount) {
-    money_.SetValue(WrapAdd(money_.Value(), WrapMul(amount, moneyMultiplier_)));
+    money_.SetValue(SaturatingMoney(static_cast<int64_t>(money_.Value()) +
+                                    static_cast<int64_t>(amount) * moneyMultiplier_));
 }
 
 void GameplayService::CheckWin() {

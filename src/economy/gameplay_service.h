@@ -3,9 +3,9 @@
 // money, the unlocked areas and the tutorial flag, all saved; upgrade prices; the two durations that
 // drive the simulation; the win check after every population change; win and restart.
 //
-// Money and prices are 32-bit integers that wrap on overflow, as the price table was tuned with: a
-// price is 1.25 to the power 5 x level in single precision, truncated, then multiplied by the
-// upgrade's factor. Nothing caps money.
+// Money and prices are 32-bit integers that saturate at the int range instead of wrapping: a price is
+// 1.25 to the power 5 x level in single precision, truncated, then multiplied by the upgrade's factor,
+// and stays at the int maximum once it no longer fits; money stops at the int maximum (and minimum).
 
 #include <cstdint>
 #include <string>
@@ -89,9 +89,9 @@ public:
     void LevelUpBabyRate();
     void LevelUpAging();
 
-    /// money -= cost, unchecked: callers check affordability, and the balance may go negative.
+    /// money -= cost, unchecked: callers check affordability, and the balance may go negative (it saturates).
     void UseMoney(int32_t cost);
-    /// money += amount * moneyMultiplier (wrapping).
+    /// money += amount * moneyMultiplier, saturating at the int range.
     void EarnMoney(int32_t amount);
     void SetMoneyMultiplier(int32_t value) { moneyMultiplier_ = value; }
     int32_t moneyMultiplier() const { return moneyMultiplier_; }

@@ -72,7 +72,15 @@ TEST_F(EconomyTest, MoneyIsUncheckedAndScaledByTheMultiplier) {
     gameplay->EarnMoney(INT32_MAX);
     EXPECT_EQ(gameplay->Money().Value(), INT32_MAX - 10);
     gameplay->EarnMoney(20);
-    EXPECT_EQ(gameplay->Money().Value(), INT32_MIN + 9) << "wraps like a 32-bit int";
+    EXPECT_EQ(gameplay->Money().Value(), INT32_MAX) << "a full purse stays full instead of turning into a debt";
+    gameplay->SetMoneyMultiplier(2);
+    gameplay->EarnMoney(INT32_MAX);
+    EXPECT_EQ(gameplay->Money().Value(), INT32_MAX) << "the multiplied amount saturates too";
+    gameplay->UseMoney(INT32_MAX);
+    EXPECT_EQ(gameplay->Money().Value(), 0);
+    gameplay->UseMoney(INT32_MAX);
+    gameplay->UseMoney(INT32_MAX);
+    EXPECT_EQ(gameplay->Money().Value(), INT32_MIN) << "a debt stops at the int minimum";
 }
 
 TEST_F(EconomyTest, MoneyIsSavedUnderItsKey) {
