@@ -105,7 +105,8 @@ public:
     std::shared_ptr<const TemplateProxy> child;
     /// Effect templates; every person leases from the same free list per template.
     SceneObjectPool heartParticles, birthBubble, moneyBubble, coin;
-    /// Placed by hand in a map area; first people start the population and are destroyed on death.
+    /// Placed by hand in a map area; first people start the population. On death they are put away
+    /// (inactive) instead of pooled, and every later start of their area places them as on the first.
     bool firstHuman = false;
 
     Human() = default;
@@ -126,7 +127,8 @@ public:
     /// Releases the person: no partner; unless dead, back to Idle.
     void Reject();
     /// Kills the person (once): effects back to their pools, partner released, grid slot freed, object
-    /// back to the pool (or destroyed for a first person); restarts the area while a counter reads 0.
+    /// back to the pool (or put away inactive for a first person); restarts the area while a counter
+    /// reads 0.
     void Die();
     /// Shows `gene` on the current body form.
     void SetGene(const Gene& gene);
@@ -140,7 +142,8 @@ public:
     Human* FindPartner();
     /// Starts mating with the partner (the woman or the gay partner calls it when the two are close).
     void Mate();
-    /// Pregnancy without a father (cupid field, baby-boom bonus); a man is only released.
+    /// Pregnancy without a father (cupid field, baby-boom bonus); a man or a girl is only released, and a
+    /// woman already pregnant (or under the spell) is left as she is.
     void MagicPregnant();
     /// The babies of one birth, next to this person.
     void DoSpawning(Human* matingPartner);
@@ -199,6 +202,16 @@ protected:
 private:
     friend class PopulationGrid;
 
+    // Where and as whom a first person was placed by hand: every start of its area begins from here.
+    struct Placement {
+        bool recorded = false;
+        engine::Vec3 localPosition;
+        Sex sex = Sex::Unassigned;
+        int32_t age = 0;
+        Gene gene;
+    };
+
+    void PlaceAsFounder();
     void StartNewLife();
     void SetModel();
     void GrowUp();
@@ -254,6 +267,8 @@ private:
     ReturnAction returnOwnLease_;
     uint32_t life_ = 0;
     bool dying_ = false;
+    bool magicSpell_ = false;  // the second before a magic pregnancy starts
+    Placement placement_;
 };
 
 }  // namespace game

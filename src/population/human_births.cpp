@@ -145,11 +145,14 @@ void Human::Mate() {
 }
 
 void Human::MagicPregnant() {
+    // Once expecting, a woman stays so: a second spell (cupid, baby boom) would give her two bubbles.
+    if (pregnant_ || magicSpell_) return;
     Human* partner = partner_.Get();
     Reject();
     if (partner) partner->Reject();
-    if (sex_ != Sex::Female) return;
+    if (sex_ != Sex::Female || age_ < config_->matureAge) return;
     state_ = State::Mating;
+    magicSpell_ = true;
 
     SceneObjectPool::Leased hearts = EffectPool(heartParticles).Lease();
     SharedReturn lease(hearts.returnAction);
@@ -167,10 +170,12 @@ void Human::MagicPregnant() {
             }
         })
         ->AddOnCancel([this, lease](float) {
+            magicSpell_ = false;
             lease();
             Reject();
         })
         ->AddOnComplete([this, heartsRef, lease](float) {
+            magicSpell_ = false;
             if (engine::GameObject* h = heartsRef.Get())
                 tween::DOScale(h->transform(), 0.0f, 0.3f).SetEase(tween::Ease::InBack).OnComplete([lease] { lease(); });
             else
@@ -183,6 +188,11 @@ void Human::MagicPregnant() {
 // ---- Pregnancy and birth ---------------------------------------------------------------------------
 
 void Human::StartPregnancy(engine::Ref<Human> father) {
+    // A pregnant woman can still be claimed and mate; that mating must not start a second pregnancy.
+    if (pregnant_) {
+        Reject();
+        return;
+    }
     pregnant_ = true;
     engine::GameObject* belly = appearance_->belly.Get();
     if (!belly) throw std::logic_error("Human '" + name() + "' has no belly object");

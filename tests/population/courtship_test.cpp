@@ -230,6 +230,41 @@ TEST_F(CourtshipTest, AMagicPregnancyOfAManOnlyReleasesHimAndHisPartner) {
     EXPECT_FALSE(man->holdsParticles());
 }
 
+TEST_F(CourtshipTest, AWomanExpectingStaysExpectingOnceWhateverCastsOnHerAgain) {
+    // Four mothers far apart, each made pregnant by magic and then given a second chance at it.
+    Human* atOnce = Adult({15, 0, 55}, Sex::Female);
+    Human* duringSpell = Adult({35, 0, 55}, Sex::Female);
+    Human* whilePregnant = Adult({55, 0, 55}, Sex::Female);
+    Human* claimed = Adult({75, 0, 55}, Sex::Female);
+    Human* suitor = Adult({76, 0, 55}, Sex::Male);
+    Human* girl = Adult({55, 0, 85}, Sex::Female);
+    girl->SetAge(0);
+    Settle();
+    for (Human* h : {atOnce, duringSpell, whilePregnant, claimed, girl}) h->MagicPregnant();
+    atOnce->MagicPregnant();
+    Eager(suitor);  // takes her over while the spell runs: the two mate as well
+    StepSeconds(0.5f);
+    duringSpell->MagicPregnant();
+    StepSeconds(0.6f);
+    for (Human* h : {atOnce, duringSpell, whilePregnant, claimed}) ASSERT_TRUE(h->pregnant()) << h->name();
+    ASSERT_EQ(claimed->partner(), suitor);
+    whilePregnant->MagicPregnant();
+    EXPECT_FALSE(girl->pregnant()) << "a girl is not made pregnant";
+
+    StepSeconds(2 * MatingDuration() + 0.5f);
+    for (Human* h : {atOnce, duringSpell, whilePregnant, claimed}) {
+        int bubbles = 0;
+        for (engine::Transform* t : h->transform().children())
+            bubbles += t->gameObject().activeSelf() && t->gameObject().GetComponent<PoppableBubble>();
+        EXPECT_EQ(bubbles, 1) << "one bubble per pregnancy at x = " << h->transform().position().x;
+    }
+    const int before = Alive();
+    for (Human* h : {atOnce, duringSpell, whilePregnant, claimed}) BubbleOf(h)->Pop();
+    StepSeconds(0.5f);
+    EXPECT_EQ(Alive(), before + 4) << "one baby each at baby-rate level 0";
+    for (Human* h : {atOnce, duringSpell, whilePregnant, claimed}) EXPECT_EQ(BubbleOf(h), nullptr);
+}
+
 TEST_F(CourtshipTest, TheBirthOfAMotherWhoDiedIsDropped) {
     Human* founder = Adult({45, 0, 45}, Sex::Female);
     Human* mother = founder->Spawn({55, 0, 55}, nullptr, Sex::Female, 18);
