@@ -141,9 +141,12 @@ void MapArea::Load(uint64_t start, const Level& level) {
     Human::ResetTotalPop();
     Human::ResetCameraArea();
 
+    // Only the hand-placed people found the area: the babies of an earlier start live under it too.
     std::vector<Human*> found;
     gameObject().GetComponentsInChildren<Human>(found, true);
-    std::vector<engine::Ref<Human>> founders(found.begin(), found.end());
+    std::vector<engine::Ref<Human>> founders;
+    for (Human* h : found)
+        if (h->firstHuman) founders.emplace_back(h);
 
     // The answer may come frames later (the A/B values still loading), when this area may be gone.
     engine::Ref<MapArea> self = this;
@@ -184,7 +187,19 @@ void MapArea::ReportLevelStart() {
 }
 
 void MapArea::Rise() {
-    SetAgentsEnabled(false);
+    // The navmesh lies where the ground will stand; people placed on it while the ground is still sunk
+    // would hover over it for the whole rise. They go down to the sunk ground and rise with it.
+    const float below = -transform().localPosition().y;
+    std::vector<engine::NavMeshAgent*> agents;
+    gameObject().GetComponentsInChildren<engine::NavMeshAgent>(agents);
+    for (engine::NavMeshAgent* a : agents) {
+        const bool onMesh = a->isOnNavMesh();
+        a->SetEnabled(false);
+        if (!onMesh || below == 0) continue;
+        engine::Vec3 p = a->transform().position();
+        p.y -= below;
+        a->transform().SetPosition(p);
+    }
     engine::Vec3 target = transform().localPosition();
     target.y = 0;
     engine::Ref<MapArea> self = this;

@@ -79,7 +79,7 @@ int32_t Human::LoadFactorFor(int32_t population) {
 
 SceneObjectPool& Human::EffectPool(const SceneObjectPool& field) {
     // One long-lived pool per effect template: coins and bubbles outlive the person that leased them (a
-    // first person is destroyed on death), and a return action must not outlive its pool. Each person's
+    // person may be destroyed with its scene), and a return action must not outlive its pool. Each person's
     // field only names the template; the free list is the same either way.
     static std::vector<std::unique_ptr<SceneObjectPool>> pools;
     if (!field.source.valid()) throw std::logic_error("Human: an effect template is not set on the person template");
@@ -132,6 +132,20 @@ void Human::OnDestroy() {
 
 // ---- Lifecycle -------------------------------------------------------------------------------------
 
+void Human::PlaceAsFounder() {
+    if (!placement_.recorded) {
+        placement_ = {true, transform().localPosition(), sex_, age_, gene_};
+        return;
+    }
+    // A founder alive from the last start (a restart) still holds its slot and stands where it walked to.
+    Grid().Release(*this);
+    sex_ = placement_.sex;
+    age_ = placement_.age;
+    gene_ = placement_.gene;
+    transform().SetLocalPosition(placement_.localPosition);
+    if (AgentEnabled()) agent_->Warp(transform().position());
+}
+
 void Human::StartNewLife() {
     ++life_;
     StopAllRoutines();
@@ -162,6 +176,7 @@ void Human::Init(Gene gene, int32_t age, Sex sex) {
 
 void Human::Init() {
     if (!gameplay_) throw std::logic_error("Human '" + name() + "' was initialised before Construct");
+    if (firstHuman) PlaceAsFounder();
     gameObject().SetActive(true);
     StartNewLife();
 
@@ -323,7 +338,8 @@ void Human::Die() {
         returnOwnLease_ = nullptr;
         giveBack();
     } else {
-        engine::Destroy(&gameObject());
+        // Put away, not destroyed: the area starts with the same founders whenever it comes round again.
+        gameObject().SetActive(false);
     }
     if (gameplay_ && (gameplay_->MalePopulation().Value() == 0 || gameplay_->FemalePopulation().Value() == 0))
         gameplay_->Restart();

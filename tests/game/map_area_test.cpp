@@ -175,6 +175,9 @@ protected:
     }
     ~MapAreaTest() override {
         EXPECT_EQ(log.Count(LogLevel::Error), expectedErrors) << "errors logged during the test";
+        if (log.Count(LogLevel::Error) != expectedErrors)
+            for (const auto& line : log.lines())
+                if (line.level == LogLevel::Error) ADD_FAILURE() << line.text;
         OutsideServices::SetAnalytics(previousAnalytics_);
         LevelNavMeshes::Clear();
         Human::ResetShared();
@@ -249,6 +252,26 @@ protected:
         gameplay.MalePopulation().SetValue(50);
         gameplay.FemalePopulation().SetValue(50);
         ASSERT_EQ(state.current(), GameState::Win);
+    }
+    /// A person born in the area during play: under the area, counted into its counters.
+    Human* BornIn(Area& a, Vec3 at, int32_t age) {
+        GameObject* person = GameObject::Create("Baby", &a.map->transform());
+        person->transform().SetPosition(at);
+        person->AddComponent<engine::NavMeshAgent>();
+        person->AddComponent<HumanAppearance>();
+        auto* human = person->AddComponent<Human>();
+        human->SetAge(age);
+        container.Inject(*person);
+        human->Init();
+        return human;
+    }
+    /// The people of the scene whose life is running (or starts with the next frame).
+    std::vector<Human*> Living() {
+        std::vector<Human*> all, living;
+        loop.scene().FindObjectsOfType<Human>(all);
+        for (Human* h : all)
+            if (h->gameObject().activeInHierarchy() && h->state() != Human::State::Dead) living.push_back(h);
+        return living;
     }
     /// Every agent under the area that is enabled.
     int EnabledAgents(const Area& a) {
@@ -388,7 +411,8 @@ TEST_F(MapAreaTest, StartClearsThePreviousRunsPeopleBubblesAndHazards) {
     Step();
     EXPECT_FALSE(hazardRef);
     EXPECT_FALSE(bubbleRef);
-    EXPECT_FALSE(stragglerRef) << "a hand-placed person of the last run dies and is destroyed";
+    ASSERT_TRUE(stragglerRef);
+    EXPECT_FALSE(straggler->activeSelf()) << "a hand-placed person of the last run dies and is put away";
     for (Human* f : areas["uk"].founders) EXPECT_TRUE(f->alive());
     EXPECT_EQ(state.current(), GameState::Game);
 }
@@ -494,6 +518,82 @@ TEST_F(MapAreaTest, RestartedAreaKeepsItsFoundersAndItsLandmarkStillGrowsToFullH
     WinCurrentArea();
     StepSeconds(MapArea::kLandmarkGrowSeconds + kDt);
     EXPECT_NEAR(uk.sight->transform().localScale().y, 3, 1e-4f);
+}
+
+TEST_F(MapAreaTest, ARestartWithChildrenAliveLeavesExactlyTheFoundingPair) {
+    MakeMap();
+    StartGame();
+    Area& uk = areas["uk"];
+    Step();
+    const Vec3 c = uk.founders[0]->transform().position();
+    for (int i = 0; i < 3; ++i) BornIn(uk, c + Vec3{1.0f + static_cast<float>(i), 0, 1}, 0);
+    BornIn(uk, c + Vec3{0, 0, 3}, config.matureAge);
+    Step();
+    ASSERT_EQ(Living().size(), 6u);
+    ASSERT_GT(gameplay.MalePopulation().Value() + gameplay.FemalePopulation().Value(), 2);
+
+    gameplay.Restart();
+    Step(2);
+    ASSERT_EQ(state.current(), GameState::Game);
+    Step();
+    const std::vector<Human*> living = Living();
+    ASSERT_EQ(living.size(), 2u) << "only the founders start again";
+    for (Human* h : living) EXPECT_TRUE(h->firstHuman);
+    EXPECT_EQ(gameplay.MalePopulation().Value(), 1);
+    EXPECT_EQ(gameplay.FemalePopulation().Value(), 1);
+    EXPECT_EQ(Human::totalPopulation, 2);
+    EXPECT_EQ(analytics.starts.size(), 2u) << "a start with its founding pair is reported";
+}
+
+TEST_F(MapAreaTest, AnAreaComingRoundAgainStartsWithItsFoundersPlacedAsAtFirst) {
+    MakeMap();
+    StartGame();
+    Area& uk = areas["uk"];
+    Step();
+    std::vector<Vec3> placed;
+    for (Human* f : uk.founders) placed.push_back(f->transform().localPosition());
+    for (Human* f : uk.founders) f->agent()->Warp(f->transform().position() + Vec3{4, 0, 3});
+    // uk, fr, de won in a row: the unlocked list slides and uk is current again. Its founders died when
+    // fr started.
+    for (const char* next : {"fr", "de", "uk"}) {
+        WinCurrentArea();
+        state.SetState(GameState::Reload);
+        Step(2);
+        ASSERT_EQ(state.current(), GameState::Game) << "starting " << next;
+        ASSERT_EQ(gameplay.CurrentAreaId(), next);
+    }
+    Step();
+    const std::vector<Human*> living = Living();
+    ASSERT_EQ(living.size(), 2u);
+    for (size_t i = 0; i < uk.founders.size(); ++i) {
+        ASSERT_TRUE(uk.founderRefs[i]);
+        EXPECT_TRUE(uk.founders[i]->alive());
+        EXPECT_NEAR(uk.founders[i]->transform().localPosition().x, placed[i].x, 1e-3f);
+        EXPECT_NEAR(uk.founders[i]->transform().localPosition().z, placed[i].z, 1e-3f);
+    }
+    EXPECT_EQ(analytics.starts.back(), "2 uk|");
+}
+
+TEST_F(MapAreaTest, FoundersOfALaterStartStandOnTheRisingGround) {
+    MakeMap();
+    StartGame();
+    WinCurrentArea();
+    state.SetState(GameState::Reload);
+    Step(2);
+    Area& fr = areas["fr"];
+    ASSERT_EQ(state.current(), GameState::Game);
+    // The test ground lies at height 5 above its area's origin.
+    auto expectOnTheGround = [&](float t) {
+        for (Human* f : fr.founders)
+            EXPECT_NEAR(f->transform().position().y, fr.Height() + 5, 0.5f) << "at " << t << " s of the rise";
+    };
+    for (float t = 0; t < MapArea::kRiseSeconds; t += 0.5f) {
+        expectOnTheGround(t);
+        StepSeconds(0.5f);
+    }
+    Step();
+    ASSERT_EQ(fr.Height(), 0);
+    expectOnTheGround(MapArea::kRiseSeconds);
 }
 
 TEST_F(MapAreaTest, ReloadsBeforeTheFeaturesArriveStartTheAreaOnce) {

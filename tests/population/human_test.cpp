@@ -145,10 +145,17 @@ TEST_F(HumanTest, DeathReturnsThePersonOnceAndFreesItsSlotAndPartner) {
     EXPECT_EQ(gameplay->MalePopulation().Value(), 4);
 }
 
-TEST_F(HumanTest, AFirstPersonIsDestroyedOnDeathAndADeathWhileACounterReadsZeroRestartsTheArea) {
+TEST_F(HumanTest, AFirstPersonIsPutAwayOnDeathAndStartsAgainAsPlacedAndADeathAtZeroRestartsTheArea) {
     SetCounters(0, 3);
-    Human* first = FirstPerson({20, 0, 20}, Sex::Female);
+    const Gene gene{1, 2, 0};
+    Human* first = FirstPerson({20, 0, 20}, Sex::Unassigned, 18, gene);
+    const engine::Vec3 placed = first->transform().localPosition();
     Step();
+    ASSERT_EQ(first->sex(), Sex::Male) << "the first founder of an area is its Adam";
+    // A life that changes what the area start-up placed.
+    first->agent()->Warp({26, 0, 24});
+    first->SetAge(40);
+    first->SetGeneValue({0, 0, 1});
     engine::Ref<Human> ref(first);
     first->Die();
     EXPECT_EQ(state->current(), GameState::Reload);
@@ -156,7 +163,21 @@ TEST_F(HumanTest, AFirstPersonIsDestroyedOnDeathAndADeathWhileACounterReadsZeroR
     EXPECT_EQ(gameplay->FemalePopulation().Value(), 1);
     EXPECT_EQ(gameplay->Money().Value(), GameplayService::kRestartMoney);
     Step();
-    EXPECT_FALSE(ref);
+    ASSERT_TRUE(ref) << "a founder outlives its death: its area needs it when it comes round again";
+    EXPECT_FALSE(first->gameObject().activeSelf());
+    EXPECT_FALSE(first->alive());
+
+    Human::ResetTotalPop();
+    first->Init();
+    Step();
+    EXPECT_TRUE(first->alive());
+    EXPECT_NEAR(first->transform().localPosition().x, placed.x, 1e-3f);
+    EXPECT_NEAR(first->transform().localPosition().z, placed.z, 1e-3f);
+    EXPECT_EQ(first->sex(), Sex::Male);
+    EXPECT_EQ(first->age(), 18);
+    EXPECT_EQ(first->gene().hairColor, gene.hairColor);
+    EXPECT_EQ(first->gene().skinColor, gene.skinColor);
+    EXPECT_EQ(first->gene().hairType, gene.hairType);
 }
 
 TEST_F(HumanTest, APooledLifeStartsCleanAndTheObjectCelebratesAWinOnce) {
