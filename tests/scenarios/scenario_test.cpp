@@ -118,6 +118,18 @@ TEST(Scenario, AutoplayWinsTheUnitedKingdomAndEntersTheNextArea) {
     ExpectWonFirstCountry(r, dir);
 }
 
+TEST(Scenario, TheGamePlaysOnPastTheTenthCountryAndTheFirstComesRoundAgain) {
+    DataDir dir("forever");
+    RunResult r = RunGame(dir, "--autoplay --seed 1 --seconds 5000");
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(r.report["errors"].get<int>(), 0) << r.log;
+    // Ten areas are unlocked after nine wins; the tenth win slides the list and uk starts again.
+    EXPECT_GE(r.report["levelsWon"].get<int>(), 11) << r.report.dump(2);
+    EXPECT_EQ(CountLines(r.log, "JUBLY LEVEL START: 0 uk"), 1) << r.log;
+    EXPECT_EQ(CountLines(r.log, "JUBLY LEVEL START: 9 uk"), 1) << r.log;
+    EXPECT_EQ(r.report["unlockedAreas"].size(), 10u);
+}
+
 TEST(Scenario, SwipingMoneyBubblesWinsToo) {
     DataDir dir("swipe");
     fs::path remote = dir.path() / "remote.json";
