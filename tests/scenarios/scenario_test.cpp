@@ -70,6 +70,14 @@ int CountLines(const std::string& text, const std::string& needle) {
     return n;
 }
 
+/// Whether `text` holds `line` as a whole line.
+bool HasLine(const std::string& text, const std::string& line) {
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l == line) return true;
+    return false;
+}
+
 void ExpectSavedFiles(const DataDir& dir) {
     const fs::path save = dir.path() / "save6";
     // The value formats: ints as decimal JSON, the unlocked list as a JSON array of strings.
@@ -123,6 +131,21 @@ TEST(Scenario, SwipingMoneyBubblesWinsToo) {
     std::ofstream(remote) << R"({"features": "NewMechanic"})";
     RunResult r = RunGame(dir, "--autoplay --seed 1 --seconds 1200 --remote-config '" + remote.string() + "'");
     ExpectWonFirstCountry(r, dir);
+}
+
+TEST(Scenario, ATamperedSaveFileFailsItsCheckAndPlayGoesOn) {
+    DataDir dir("tamper");
+    RunResult first = RunGame(dir, "--seed 9 --frames 60");
+    ASSERT_EQ(first.exitCode, 0) << first.log;
+    ASSERT_TRUE(fs::exists(dir.path() / "SaveData"));
+    std::ofstream(dir.path() / "SaveData", std::ios::trunc) << R"({"money":"999999","_v":"3"})";
+
+    RunResult r = RunGame(dir, "--autoplay --seed 9 --frames 1200");
+    EXPECT_TRUE(HasLine(r.log, "[warning] VANDREL LITE: Save data valid: False")) << r.log;
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(r.report["frames"].get<int>(), 1200);
+    EXPECT_EQ(r.report["errors"].get<int>(), 0) << r.log;
+    EXPECT_EQ(r.report["currentArea"], "uk");
 }
 
 TEST(Scenario, ASecondRunContinuesWhereTheFirstStopped) {
