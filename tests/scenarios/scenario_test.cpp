@@ -133,6 +133,33 @@ TEST(Scenario, SwipingMoneyBubblesWinsToo) {
     ExpectWonFirstCountry(r, dir);
 }
 
+TEST(Scenario, TheDebugMarkerPlaysTheNewMechanicVariant) {
+    // A tester's marker file and no disabling one: the run must be the one a remote "NewMechanic" gives,
+    // swiping and money bubbles included, to the last coin (seeded headless runs repeat exactly).
+    DataDir marked("marker");
+    std::ofstream(marked.path() / "ABTESTDEBUG");
+    RunResult withMarker = RunGame(marked, "--autoplay --seed 8 --seconds 300");
+    ASSERT_EQ(withMarker.exitCode, 0) << withMarker.log;
+    EXPECT_EQ(withMarker.report["features"], "NewMechanic") << withMarker.report.dump(2);
+
+    DataDir remoteDir("marker-remote");
+    fs::path remote = remoteDir.path() / "remote.json";
+    std::ofstream(remote) << R"({"features": "NewMechanic"})";
+    RunResult withRemote = RunGame(remoteDir, "--autoplay --seed 8 --seconds 300 --remote-config '" + remote.string() + "'");
+    ASSERT_EQ(withRemote.exitCode, 0) << withRemote.log;
+    EXPECT_EQ(withRemote.report["features"], "NewMechanic");
+    ASSERT_GT(withRemote.report["population"].get<int>(), 10) << "the run must have popped money bubbles";
+    for (const char* key : {"levelsWon", "unlockedAreas", "population", "alive", "money", "errors"})
+        EXPECT_EQ(withMarker.report[key], withRemote.report[key]) << key;
+
+    // The disabling marker wins over both the marker and the remote text.
+    std::ofstream(remoteDir.path() / "ABTESTDEBUG");
+    std::ofstream(remoteDir.path() / "ABTESTDEBUG_DISABLED");
+    RunResult disabled = RunGame(remoteDir, "--seed 8 --frames 60 --remote-config '" + remote.string() + "'");
+    ASSERT_EQ(disabled.exitCode, 0) << disabled.log;
+    EXPECT_EQ(disabled.report["features"], "");
+}
+
 TEST(Scenario, ATamperedSaveFileFailsItsCheckAndPlayGoesOn) {
     DataDir dir("tamper");
     RunResult first = RunGame(dir, "--seed 9 --frames 60");
