@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/platform/files.h"
+
 namespace game {
 namespace {
 
@@ -35,15 +37,23 @@ const char* MomentName(ScreenshotMoment moment) {
     return "?";
 }
 
-const char* UsageText() {
-    return "Usage: tiny-nations [options]\n"
-           "  --headless            no window; real time advances by --dt per frame (deterministic)\n"
-           "  --dt S                seconds per frame (default 1/60); given in a window, every frame\n"
-           "                        steps by exactly S, uncapped: deterministic and fast\n"
-           "  --frames N            stop after N frames\n"
-           "  --seconds S           stop after S seconds of real time (game time if headless or --dt)\n"
-           "  --data-dir DIR        the persistent data folder\n"
-           "  --seed N              seed every random source\n"
+std::string UsageText() {
+    return std::string(
+               "Usage: tiny-nations [options]\n"
+               "  --headless            no window; real time advances by --dt per frame (deterministic)\n"
+               "  --dt S                seconds per frame (default 1/60); given in a window, every frame\n"
+               "                        steps by exactly S, uncapped: deterministic and fast\n"
+               "  --frames N            stop after N frames\n"
+               "  --seconds S           stop after S seconds of real time (game time if headless or --dt)\n"
+               "  --data-dir DIR        the persistent data folder: the saved game, analytics, tester files;\n"
+               "                        default $XDG_DATA_HOME/tiny-nations, else ~/.local/share/tiny-nations,\n"
+               "                        here ") +
+           engine::files::DefaultPersistentDataPath() +
+           "\n"
+           "                        (every run continues the game saved there; a new folder starts afresh)\n"
+           "  --seed N              seed every random source (default " +
+           std::to_string(CommandLine::kDefaultSeed) +
+           ")\n"
            "  --autoplay            a bot plays through the real input path\n"
            "  --remote-config FILE  JSON object of remote A/B values\n"
            "  --ads ready|none|fail behaviour of the local ad service (default ready)\n"

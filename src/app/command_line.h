@@ -28,6 +28,8 @@ struct CommandLine {
     std::optional<long long> frames;
     std::optional<double> seconds;
     std::optional<std::string> dataDir;
+    /// The seed of a run without --seed.
+    static constexpr unsigned long long kDefaultSeed = 1;
     std::optional<unsigned long long> seed;
     bool autoplay = false;
     std::optional<std::string> remoteConfig;
@@ -45,7 +47,7 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(int argc, const char* const* argv);
-/// The --help text.
-const char* UsageText();
+/// The --help text, naming the default data folder as resolved on this machine.
+std::string UsageText();
 
 }  // namespace game

@@ -22,6 +22,7 @@
 #include "engine/platform/window_shell.h"
 #include "engine/render/gl/gl_scene_renderer.h"
 #include "engine/render/screen.h"
+#include "framework/ab_manager.h"
 #include "game/composition_root.h"
 #include "population/human.h"
 #include "services/local_ad_service.h"
@@ -76,7 +77,7 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
 
     const std::string assets = FindAssetsDir();
     s_->config = std::make_shared<GameConfig>(LoadGameConfig(GameConfigPath(assets), assets));
-    s_->root = std::make_unique<CompositionRoot>(GameSettings{s_->config, ""});
+    s_->root = std::make_unique<CompositionRoot>(ShippedGameSettings(s_->config));
     s_->root->Install(s_->container);
     s_->analytics.Initialize();
 
@@ -135,6 +136,11 @@ void GameApp::FillReport(RunReport& r) {
     s_->loop.scene().FindObjectsOfType(people);
     r.alive = static_cast<int>(std::count_if(people.begin(), people.end(), [](Human* h) { return h->alive(); }));
     r.errors = engine::Log::ErrorCount();
+    const ABManager& ab = s_->container.Resolve<ABManager>();
+    if (ab.loaded()) {
+        const RemoteValue* features = ab.values().Find("features");
+        r.features = features ? features->ToString() : std::string();
+    }
 }
 
 void GameApp::DrawFrame() {

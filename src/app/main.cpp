@@ -18,11 +18,11 @@ int main(int argc, char** argv) {
     }
     const game::CommandLine& opt = parsed.options;
     if (opt.help) {
-        std::fputs(game::UsageText(), stdout);
+        std::fputs(game::UsageText().c_str(), stdout);
         return 0;
     }
     // Every random source follows --seed, so a headless run repeats exactly.
-    const unsigned long long seed = opt.seed.value_or(1);
+    const unsigned long long seed = opt.seed.value_or(game::CommandLine::kDefaultSeed);
     engine::Random::InitState(seed);
     game::IEnumerableExtensions::Generator().Seed(seed ^ 0x5151);
     game::LinqExtensions::Generator().Seed(seed ^ 0xA2A2);

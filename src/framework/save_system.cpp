@@ -199,15 +199,20 @@ void SaveSystemJson::LoadData(const std::function<void(bool)>& saveDataValid) {
         }
     }
 
-    std::string line(kLogPrefix);
+    // The check's result is one line of its own, in the same words on every start; any detail follows it.
+    if (valid) {
+        const std::string line = std::string(kLogPrefix) + "Save data valid: " + (*valid ? "True" : "False");
+        if (*valid)
+            engine::Log::Info(line);
+        else
+            engine::Log::Warning(line);
+    }
     if (!unreadable.empty()) {
-        line += "Save file '" + path_ + "' is unreadable (" + unreadable + "); starting from empty data";
-        if (valid) line += std::string("; Save data valid: ") + (*valid ? "True" : "False");
-        engine::Log::Warning(line);
+        engine::Log::Warning(std::string(kLogPrefix) + "Save file '" + path_ + "' is unreadable (" + unreadable +
+                             "); starting from empty data");
     } else if (valid && !*valid) {
-        engine::Log::Warning(line + "Save file '" + path_ + "' does not match its digest; Save data valid: False");
-    } else if (valid) {
-        engine::Log::Info(line + "Save data valid: True");
+        engine::Log::Warning(std::string(kLogPrefix) + "Save file '" + path_ +
+                             "' does not match its digest (edited, or cut off while saving); its data is used as it is");
     }
     if (valid && saveDataValid) {
         engine::EngineLoop::Guard(nullptr, "save data validity callback", [&] { saveDataValid(*valid); });

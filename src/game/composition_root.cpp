@@ -4,6 +4,10 @@
 
 namespace game {
 
+GameSettings ShippedGameSettings(std::shared_ptr<GameConfig> gameConfig) {
+    return GameSettings{std::move(gameConfig), "NewMechanic"};
+}
+
 CompositionRoot::CompositionRoot(GameSettings settings) {
     coreServicesInstaller.gameConfig = std::move(settings.gameConfig);
     abManagerInstaller.debugFeatures = std::move(settings.debugFeatures);

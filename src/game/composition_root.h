@@ -23,6 +23,10 @@ struct GameSettings {
     std::string debugFeatures;
 };
 
+/// The settings the game ships with: `gameConfig`, and the game's one feature ("NewMechanic") as the text
+/// the "ABTESTDEBUG" marker file forces, so that a tester's marker switches the feature on.
+GameSettings ShippedGameSettings(std::shared_ptr<GameConfig> gameConfig);
+
 /// The installers of one game scene; keeps them (and so the save system) for the container's life.
 class CompositionRoot {
 public:

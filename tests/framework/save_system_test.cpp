@@ -169,10 +169,12 @@ TEST_F(SaveSystemTest, HandEditedFileFailsTheCheckButIsUsed) {
     SaveSystemJson save(o);
     EXPECT_EQ(results, (std::vector<bool>{false}));
     EXPECT_EQ(save.GetValue<int>("money"), 9000);
-    ASSERT_EQ(log.Count(LogLevel::Warning), 1);
-    const std::string& line = log.lines().back().text;
-    EXPECT_NE(line.find(SavePath()), std::string::npos) << line;
-    EXPECT_TRUE(line.ends_with("Save data valid: False")) << line;
+    // The check's own line, word for word, then one naming the file.
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+    EXPECT_EQ(log.lines()[0].text, "VANDREL LITE: Save data valid: False");
+    EXPECT_EQ(log.lines()[1].level, LogLevel::Warning);
+    EXPECT_NE(log.lines()[1].text.find(SavePath()), std::string::npos) << log.lines()[1].text;
 
     // The next write seals the edited data again.
     save.SetValue("money", 9001);
@@ -210,11 +212,13 @@ TEST_F(SaveSystemTest, MissingOrBrokenDigestReportsInvalidAndStartUpGoesOn) {
         o.saveDataValid = [&](bool valid) { results.push_back(valid); };
         SaveSystemJson save(o);
         EXPECT_EQ(results, (std::vector<bool>{false})) << (digest ? digest : "no digest file");
+        EXPECT_EQ(log.Count(LogLevel::Warning, "VANDREL LITE: Save data valid: False"), 1);
+        log.Clear();
         EXPECT_EQ(save.GetValue<int>("k"), 1);
     }
 }
 
-TEST_F(SaveSystemTest, DamagedFileLoadsEmptyWithOneWarningNamingIt) {
+TEST_F(SaveSystemTest, DamagedFileLoadsEmptyWithAWarningNamingItAfterTheCheck) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -242,8 +246,12 @@ TEST_F(SaveSystemTest, DamagedFileLoadsEmptyWithOneWarningNamingIt) {
         EXPECT_TRUE(save.SavedData().empty()) << c.what;
         EXPECT_FALSE(save.IsEmptySave()) << c.what;
         EXPECT_EQ(results, (std::vector<bool>{false})) << c.what;
-        EXPECT_EQ(log.Count(LogLevel::Warning), 1) << c.what;
-        EXPECT_EQ(log.Count(LogLevel::Warning, SavePath()), 1) << c.what;
+        // The check's line first, then one warning naming the unreadable file.
+        ASSERT_EQ(log.lines().size(), 2u) << c.what;
+        EXPECT_EQ(log.lines()[0].text, "VANDREL LITE: Save data valid: False") << c.what;
+        EXPECT_EQ(log.lines()[1].level, LogLevel::Warning) << c.what;
+        EXPECT_NE(log.lines()[1].text.find(SavePath()), std::string::npos) << c.what;
+        EXPECT_NE(log.lines()[1].text.find("unreadable"), std::string::npos) << c.what;
         EXPECT_EQ(Read(SavePath()), c.bytes) << c.what;  // untouched until the next write replaces it
 
         save.SetValue("money", 1);

@@ -89,14 +89,36 @@ TEST_F(CompositionRootTest, TheDebugResetWipesBeforeTheBoundStateReloads) {
     sub->Dispose();
 }
 
-TEST_F(CompositionRootTest, ABManagerGetsTheDebugFeaturesText) {
-    engine::files::WriteAtomic(ABManager::DebugMarkerPath(), "");
-    root.Install(container);
-    std::string features = "<none>";
-    container.Resolve<ABManager>().GetValue(
-        "features", [&](const RemoteValue& v) { features = v.ToString(); }, RemoteValue(""));
-    loop.Run(LocalRemoteConfigService::kFetchFrames + 1, kDt);
-    EXPECT_EQ(features, "NewMechanic");
+TEST_F(CompositionRootTest, TheShippedMarkerTextSwitchesTheFeatureOnAndTheDisabledMarkerOff) {
+    // The remote value is something else, so that only the marker can make it "NewMechanic".
+    engine::files::WriteAtomic(dataDir.path() + "/" + LocalRemoteConfigService::kDefaultFileName,
+                               R"({"features": "Remote"})");
+    struct Case {
+        bool marker, disabledMarker;
+        const char* features;
+    };
+    const Case cases[] = {
+        {false, false, "Remote"},
+        {true, false, "NewMechanic"},
+        {false, true, ""},
+        {true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "marker " << c.marker << ", disabled marker " << c.disabledMarker);
+        engine::files::RemoveAll(ABManager::DebugMarkerPath());
+        engine::files::RemoveAll(ABManager::DebugDisabledMarkerPath());
+        if (c.marker) engine::files::WriteAtomic(ABManager::DebugMarkerPath(), "");
+        if (c.disabledMarker) engine::files::WriteAtomic(ABManager::DebugDisabledMarkerPath(), "");
+
+        CompositionRoot shipped(ShippedGameSettings(config));
+        engine::Container shippedContainer;
+        shipped.Install(shippedContainer);
+        std::string features = "<none>";
+        shippedContainer.Resolve<ABManager>().GetValue(
+            "features", [&](const RemoteValue& v) { features = v.ToString(); }, RemoteValue(""));
+        loop.Run(LocalRemoteConfigService::kFetchFrames + 1, kDt);
+        EXPECT_EQ(features, c.features);
+    }
 }
 
 TEST_F(CompositionRootTest, SceneComponentsReceiveTheirServicesThroughInjection) {

@@ -71,6 +71,14 @@ int CountLines(const std::string& text, const std::string& needle) {
     return n;
 }
 
+/// Whether `text` holds `line` as a whole line.
+bool HasLine(const std::string& text, const std::string& line) {
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l == line) return true;
+    return false;
+}
+
 void ExpectSavedFiles(const DataDir& dir) {
     const fs::path save = dir.path() / "save6";
     // The value formats: ints as decimal JSON, the unlocked list as a JSON array of strings.
@@ -136,6 +144,48 @@ TEST(Scenario, SwipingMoneyBubblesWinsToo) {
     std::ofstream(remote) << R"({"features": "NewMechanic"})";
     RunResult r = RunGame(dir, "--autoplay --seed 1 --seconds 1200 --remote-config '" + remote.string() + "'");
     ExpectWonFirstCountry(r, dir);
+}
+
+TEST(Scenario, TheDebugMarkerPlaysTheNewMechanicVariant) {
+    // A tester's marker file and no disabling one: the run must be the one a remote "NewMechanic" gives,
+    // swiping and money bubbles included, to the last coin (seeded headless runs repeat exactly).
+    DataDir marked("marker");
+    std::ofstream(marked.path() / "ABTESTDEBUG");
+    RunResult withMarker = RunGame(marked, "--autoplay --seed 8 --seconds 300");
+    ASSERT_EQ(withMarker.exitCode, 0) << withMarker.log;
+    EXPECT_EQ(withMarker.report["features"], "NewMechanic") << withMarker.report.dump(2);
+
+    DataDir remoteDir("marker-remote");
+    fs::path remote = remoteDir.path() / "remote.json";
+    std::ofstream(remote) << R"({"features": "NewMechanic"})";
+    RunResult withRemote = RunGame(remoteDir, "--autoplay --seed 8 --seconds 300 --remote-config '" + remote.string() + "'");
+    ASSERT_EQ(withRemote.exitCode, 0) << withRemote.log;
+    EXPECT_EQ(withRemote.report["features"], "NewMechanic");
+    ASSERT_GT(withRemote.report["population"].get<int>(), 10) << "the run must have popped money bubbles";
+    for (const char* key : {"levelsWon", "unlockedAreas", "population", "alive", "money", "errors"})
+        EXPECT_EQ(withMarker.report[key], withRemote.report[key]) << key;
+
+    // The disabling marker wins over both the marker and the remote text.
+    std::ofstream(remoteDir.path() / "ABTESTDEBUG");
+    std::ofstream(remoteDir.path() / "ABTESTDEBUG_DISABLED");
+    RunResult disabled = RunGame(remoteDir, "--seed 8 --frames 60 --remote-config '" + remote.string() + "'");
+    ASSERT_EQ(disabled.exitCode, 0) << disabled.log;
+    EXPECT_EQ(disabled.report["features"], "");
+}
+
+TEST(Scenario, ATamperedSaveFileFailsItsCheckAndPlayGoesOn) {
+    DataDir dir("tamper");
+    RunResult first = RunGame(dir, "--seed 9 --frames 60");
+    ASSERT_EQ(first.exitCode, 0) << first.log;
+    ASSERT_TRUE(fs::exists(dir.path() / "SaveData"));
+    std::ofstream(dir.path() / "SaveData", std::ios::trunc) << R"({"money":"999999","_v":"3"})";
+
+    RunResult r = RunGame(dir, "--autoplay --seed 9 --frames 1200");
+    EXPECT_TRUE(HasLine(r.log, "[warning] VANDREL LITE: Save data valid: False")) << r.log;
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(r.report["frames"].get<int>(), 1200);
+    EXPECT_EQ(r.report["errors"].get<int>(), 0) << r.log;
+    EXPECT_EQ(r.report["currentArea"], "uk");
 }
 
 TEST(Scenario, ASecondRunContinuesWhereTheFirstStopped) {

@@ -76,7 +76,8 @@ void WriteAtomic(const std::string& path, std::string_view contents) {
     std::string dir = target.has_parent_path() ? target.parent_path().string() : std::string(".");
     std::string temp = dir + "/." + target.filename().string() + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) Fail("cannot write", temp);
+    // Errors name the file asked for: the temporary beside it is ours, not something the caller knows of.
+    if (fd < 0) Fail("cannot write", path);
     const char* p = contents.data();
     size_t left = contents.size();
     while (left > 0) {
@@ -87,14 +88,16 @@ void WriteAtomic(const std::string& path, std::string_view contents) {
             ::close(fd);
             ::unlink(temp.c_str());
             errno = saved;
-            Fail("cannot write", temp);
+            Fail("cannot write", path);
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
     if (::close(fd) != 0) {
+        int saved = errno;
         ::unlink(temp.c_str());
-        Fail("cannot write", temp);
+        errno = saved;
+        Fail("cannot write", path);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         int saved = errno;
