@@ -1,5 +1,6 @@
 #include "framework/saved_value.h"
 
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -8,7 +9,10 @@
 
 namespace game {
 
+std::vector<std::pair<std::string, std::string>>* SavedValue<void>::pending = nullptr;
 std::set<std::string> SavedValue<void>::OpenHandles;
+std::set<std::string> SavedValue<void>::failingPaths;
+int64_t SavedValue<void>::failedWrites = 0;
 std::string SavedValue<void>::context = "save6";
 int32_t SavedValue<void>::resetVersion = 0;
 
@@ -20,38 +24,85 @@ void SavedValue<void>::SetContext(std::string newContext) {
     context = std::move(newContext);
 }
 
+namespace {
+std::string WipedPath(const std::string& folder) {
+    return folder + ".wiped";
+}
+
+/// At most `n` characters of `text`, marked when cut: a damaged file may hold anything, of any length.
+std::string Prefix(std::string_view text, size_t n = 40) {
+    std::string out;
+    for (char c : text.substr(0, n)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
+    if (text.size() > n) out += "...";
+    return out;
+}
+}  // namespace
+
 void SavedValue<void>::Reset() {
     const std::string folder = ContextPath();
-    if (engine::files::Exists(folder)) engine::files::RemoveAll(folder);
+    if (engine::files::Exists(folder)) {
+        // One rename is the wipe; removing the renamed folder may be cut short without harm.
+        const std::string wiped = WipedPath(folder);
+        engine::files::RemoveAll(wiped);
+        std::error_code ec;
+        std::filesystem::rename(folder, wiped, ec);
+        if (ec) throw std::runtime_error("cannot wipe the saved values in '" + folder + "': " + ec.message());
+        engine::files::RemoveAll(wiped);
+    }
     ++resetVersion;
+}
+
+void SavedValue<void>::CleanUpInterruptedReset() {
+    const std::string wiped = WipedPath(ContextPath());
+    if (engine::files::Exists(wiped)) engine::files::RemoveAll(wiped);
 }
 
 void SavedValue<void>::Register(const std::string& path) {
     if (!OpenHandles.insert(path).second) throw std::logic_error("This file is already in use!");
 }
 
-std::optional<std::string> SavedValue<void>::ReadExisting(const std::string& path) {
-    if (!engine::files::Exists(path)) return std::nullopt;
-    if (engine::files::IsDirectory(path))
-        throw std::runtime_error("saved value path '" + path + "' is a folder");
-    std::optional<std::string> text = engine::files::ReadAll(path);
-    if (!text) throw std::runtime_error("cannot read saved value file '" + path + "'");
-    return text;
+std::optional<std::string> SavedValue<void>::ReadExisting(const std::string& path, bool& replaceable) {
+    engine::files::ReadResult r = engine::files::Read(path, kMaxFileBytes);
+    if (r.text) return std::move(r.text);
+    replaceable = !engine::files::IsDirectory(path);
+    if (r.error != engine::files::ReadResult::Error::Missing)
+        engine::Log::Warning("VANDREL LITE: Saved value file '" + path + "' cannot be used (" + r.why +
+                             "); using the default");
+    return std::nullopt;
 }
 
 void SavedValue<void>::Write(const std::string& path, const std::function<std::string()>& encode) {
+    std::string text = encode();
+    if (pending) {
+        for (auto& [p, t] : *pending)
+            if (p == path) {
+                t = std::move(text);
+                return;
+            }
+        pending->emplace_back(path, std::move(text));
+        return;
+    }
     try {
-        std::string text = encode();
         engine::files::CreateDirectories(ContextPath());
         engine::files::WriteAtomic(path, text);
     } catch (const std::exception& e) {
-        throw std::runtime_error("cannot save value '" + path + "': " + e.what());
+        ++failedWrites;
+        if (failingPaths.insert(path).second)
+            engine::Log::Warning("VANDREL LITE: cannot save value '" + path + "' (" + e.what() +
+                                 "); keeping it in memory and warning again only after a write succeeds");
+        return;
     }
+    failingPaths.erase(path);
 }
 
 void SavedValue<void>::WarnBadFile(const std::string& path, const char* typeName, const std::string& why) {
     engine::Log::Warning("VANDREL LITE: Saved value file '" + path + "' does not hold a valid " + typeName +
-                         " (" + why + "); using the default");
+                         " (" + Prefix(why, 160) + "); using the default");
+}
+
+void SavedValue<void>::WarnOutOfDomain(const std::string& path, std::string_view text, const std::string& used) {
+    engine::Log::Warning("VANDREL LITE: Saved value file '" + path + "' holds " + Prefix(text) +
+                         ", outside what it may hold; using " + Prefix(used));
 }
 
 namespace saved_value_codec {

@@ -5,9 +5,15 @@
 // every assignment, equal or not.
 //
 // A file that exists but does not hold a JSON value of the expected type (empty, cut short, NUL-filled,
-// wrong type, absurdly nested) reads as the default with one warning line naming the file, and the default
-// is written back, as for a missing file: the next start reads a good file and does not warn again.
-// File-system errors are not caught: they reach whoever read or assigned, as an exception naming the path.
+// wrong type, absurdly nested), or a value outside the key's domain, reads as the default (or the clamped
+// value) with one warning line naming the file, and that is written back, as for a missing file: the next
+// start reads a good file and does not warn again. Only regular files of at most 1 MB are read: anything
+// else (a folder, a FIFO, a device, a huge file) is refused with one warning and reads as the default.
+// A write that fails (a full disk, a folder in the way) keeps the value in memory and warns once per key
+// until a write of that key succeeds again; the game plays on and the failures are counted.
+//
+// Assignments made while a SaveTransaction is open are held back and reach the disk together when it
+// commits (see save_transaction.h).
 //
 // A file path stays registered for the rest of the process, so each key can be owned by one instance
 // only. Tests that make the same key twice point files::SetPersistentDataPath at a fresh folder first.
@@ -76,20 +82,35 @@ public:
     static const std::string& Context() { return context; }
     /// Every path computed afterwards lies in the new folder.
     static void SetContext(std::string newContext);
-    /// Deletes the context folder with everything in it; every value then reads as its default.
+    /// Deletes the context folder with everything in it, all at once (it is renamed away first, so a
+    /// kill midway leaves either every value or none); every value then reads as its default.
     static void Reset();
+    /// Removes what a Reset cut short left behind. Run at start-up before any value is read.
+    static void CleanUpInterruptedReset();
+    /// The largest value file that is read.
+    static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+    /// Value writes that failed since the process started (each failed assignment counts).
+    static int64_t FailedWrites() { return failedWrites; }
 
 protected:
     SavedValue() = default;
     /// Throws std::logic_error "This file is already in use!" when the path is owned already.
     static void Register(const std::string& path);
-    /// The file's text, or nothing when there is no file; throws when it exists but cannot be read.
-    static std::optional<std::string> ReadExisting(const std::string& path);
-    /// Creates the folder and replaces the file; throws std::runtime_error naming the path.
+    /// The file's text; nothing when there is no file or, with a warning, when it cannot be used.
+    /// `replaceable` turns false when a write could not replace what lies there (a folder).
+    static std::optional<std::string> ReadExisting(const std::string& path, bool& replaceable);
+    /// Creates the folder and replaces the file, or holds the text back for the open SaveTransaction. A
+    /// failure is counted and warned about once per path until that path is written again.
     static void Write(const std::string& path, const std::function<std::string()>& encode);
     static void WarnBadFile(const std::string& path, const char* typeName, const std::string& why);
+    static void WarnOutOfDomain(const std::string& path, std::string_view text, const std::string& used);
 
+    friend class SaveTransaction;
+    /// Texts held back by the open transaction, by path; null when none is open.
+    static std::vector<std::pair<std::string, std::string>>* pending;
     static std::set<std::string> OpenHandles;
+    static std::set<std::string> failingPaths;
+    static int64_t failedWrites;
     static std::string context;
     static int32_t resetVersion;
 };
@@ -137,19 +158,32 @@ public:
         }
         if (cached) return cachedValue;
         const std::string path = Path();
-        if (std::optional<std::string> text = ReadExisting(path)) {
+        bool replaceable = true;
+        if (std::optional<std::string> text = ReadExisting(path, replaceable)) {
             T parsed{};
             std::string why;
             if (saved_value_codec::Decode(*text, parsed, why)) {
+                if (domain && !domain(parsed)) WarnOutOfDomain(path, *text, saved_value_codec::Encode(parsed));
                 SetValue(std::move(parsed));
                 return cachedValue;
             }
             WarnBadFile(path, saved_value_codec::TypeName(static_cast<const T*>(nullptr)), why);
         }
+        if (!replaceable) {
+            // Writing back would only fail, and warn, once more; the default lives in memory.
+            cachedValue = defaultValue;
+            cached = true;
+            myResetVersion = resetVersion;
+            return cachedValue;
+        }
         SetValue(defaultValue);
         return cachedValue;
     }
     operator const T&() { return Value(); }
+
+    /// What a read file may hold: the function returns false when it had to change the value (to the
+    /// default, or clamped into range). Set before the first read.
+    void SetDomain(std::function<bool(T&)> inDomain) { domain = std::move(inDomain); }
 
     /// Writes the file, caches the value and delivers it to every observer, also when it is unchanged.
     void SetValue(T value) {
@@ -190,6 +224,7 @@ public:
 private:
     std::string id;
     T defaultValue;
+    std::function<bool(T&)> domain;
     bool cached = false;
     T cachedValue{};
     int32_t myResetVersion = 0;

@@ -5,9 +5,11 @@
 #include "framework/saved_value.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -284,25 +286,57 @@ TEST_F(SavedValueTest, ABadFileReadsAsTheDefaultWithOneWarningAndIsRepaired) {
     EXPECT_EQ(capture.Count(LogLevel::Warning, "VANDREL LITE: "), 1);
 }
 
-TEST_F(SavedValueTest, FileSystemErrorsReachTheCallerNamingThePath) {
-    // A plain file where the folder should be: the folder cannot be made.
+TEST_F(SavedValueTest, AFileThatCannotBeUsedReadsAsTheDefaultWithOneWarningAndNeverBlocks) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const std::string& p) { files::CreateDirectories(p); }},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a file over 1 MB",
+         [](const std::string& p) { files::WriteAtomic(p, "1" + std::string(SavedValue<>::kMaxFileBytes, ' ')); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        files::CreateDirectories(Folder());
+        const std::string key = "case" + std::to_string(++n);
+        c.make(Folder() + "/" + key);
+        LogCapture log;
+        SavedValue<int> value(key, 7);
+        EXPECT_EQ(value.Value(), 7) << c.what;
+        EXPECT_EQ(value.Value(), 7) << c.what;
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1) << c.what;
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, value.Path())) << c.what;
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << c.what;
+    }
+}
+
+TEST_F(SavedValueTest, FailingWritesKeepTheValueWarnOncePerKeyUntilOneSucceedsAndAreCounted) {
+    // A plain file where the folder should be: no value can be written, as on a full disk.
     files::WriteAtomic(dataPath_ + "/save6", "not a folder");
-    SavedValue<int> money("money");
-    try {
-        money.SetValue(1);
-        FAIL() << "the write did not fail";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find(money.Path()), std::string::npos) << e.what();
+    SavedValue<int> money("money"), gems("gems");
+    const int64_t failedBefore = SavedValue<>::FailedWrites();
+    LogCapture log;
+    for (int i = 1; i <= 50; ++i) {
+        money.SetValue(i);
+        gems.SetValue(-i);
     }
+    EXPECT_EQ(money.Value(), 50) << "the game plays on with the value in memory";
+    EXPECT_EQ(SavedValue<>::FailedWrites() - failedBefore, 100);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2) << "one line per key, not one per write";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, money.Path()));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, gems.Path()));
+
     files::RemoveAll(dataPath_ + "/save6");
-    files::CreateDirectories(Folder() + "/gems");  // a folder where the value's file should be
-    SavedValue<int> gems("gems");
-    try {
-        gems.Value();
-        FAIL() << "the read did not fail";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find(gems.Path()), std::string::npos) << e.what();
-    }
+    money.SetValue(51);
+    EXPECT_EQ(FileText("money"), "51");
+    files::RemoveAll(dataPath_ + "/save6");
+    files::WriteAtomic(dataPath_ + "/save6", "not a folder");
+    money.SetValue(52);
+    gems.SetValue(0);
+    EXPECT_EQ(log.Count(LogLevel::Warning, money.Path()), 2) << "warned again after a write had succeeded";
+    EXPECT_EQ(log.Count(LogLevel::Warning, gems.Path()), 1);
 }
 
 }  // namespace

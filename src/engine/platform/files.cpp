@@ -1,6 +1,7 @@
 #include "engine/platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 std::string g_dataPath;
 std::set<std::string> g_pendingFiles, g_pendingDirs;
+std::function<void(const std::string&)> g_beforeReplace;
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
     throw std::runtime_error(what + " '" + path + "': " + std::strerror(errno));
@@ -62,13 +64,69 @@ void CreateDirectories(const std::string& path) {
     if (ec || !fs::is_directory(path)) throw std::runtime_error("cannot create folder '" + path + "': " + ec.message());
 }
 
+ReadResult Read(const std::string& path, size_t maxBytes) {
+    using Error = ReadResult::Error;
+    ReadResult r;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        r.error = errno == ENOENT || errno == ENOTDIR ? Error::Missing : Error::Unreadable;
+        r.why = std::strerror(errno);
+        return r;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        r.error = Error::NotRegular;
+        r.why = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+        return r;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        r.error = Error::TooLarge;
+        r.why = std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) + " allowed";
+        return r;
+    }
+    // Non-blocking open: the path may have been swapped for a FIFO since the stat.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        r.error = Error::Unreadable;
+        r.why = std::strerror(errno);
+        return r;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        r.error = Error::NotRegular;
+        r.why = "not a regular file";
+        return r;
+    }
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            r.error = Error::Unreadable;
+            r.why = std::strerror(errno);
+            ::close(fd);
+            return r;
+        }
+        if (n == 0) break;
+        if (text.size() + static_cast<size_t>(n) > maxBytes) {  // grew since the stat
+            ::close(fd);
+            r.error = Error::TooLarge;
+            r.why = "more than the " + std::to_string(maxBytes) + " bytes allowed";
+            return r;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    r.text = std::move(text);
+    return r;
+}
+
 std::optional<std::string> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(ss).str();
+    return Read(path).text;
+}
+
+void SetBeforeReplaceHook(std::function<void(const std::string& path)> hook) {
+    g_beforeReplace = std::move(hook);
 }
 
 void WriteAtomic(const std::string& path, std::string_view contents) {
@@ -98,6 +156,14 @@ void WriteAtomic(const std::string& path, std::string_view contents) {
         ::unlink(temp.c_str());
         errno = saved;
         Fail("cannot write", path);
+    }
+    if (g_beforeReplace) {
+        try {
+            g_beforeReplace(path);
+        } catch (...) {
+            ::unlink(temp.c_str());
+            throw;
+        }
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         int saved = errno;
