@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "economy/game_state_service.h"
 #include "economy/outside_services.h"
 #include "engine/core/log.h"
+#include "framework/save_transaction.h"
 #include "services/analytics_service.h"
 
 namespace game {
 namespace {
+
+// The journal note of a win whose report is still to be made.
+constexpr const char* kLevelCompleteNote = "levelComplete";
 
 // Level counters wrap like the 32-bit integers the prices were tuned with; unsigned arithmetic makes
 // that defined behaviour.
@@ -41,9 +47,51 @@ GameplayService::~GameplayService() {
 void GameplayService::Construct(GameStateService& gameStateService, const GameConfig& gameConfig) {
     gameStateService_ = &gameStateService;
     gameConfig_ = &gameConfig;
+    SetDomains();
+    FinishInterruptedSave();
     RepairUnlockedAreas();
     maleWatch_ = male_.Subscribe([this](const int32_t&) { CheckWin(); });
     femaleWatch_ = female_.Subscribe([this](const int32_t&) { CheckWin(); });
+}
+
+void GameplayService::SetDomains() {
+    auto within = [](int32_t lo, int32_t hi) {
+        return [lo, hi](int32_t& v) {
+            const int32_t clamped = std::clamp(v, lo, hi);
+            const bool ok = clamped == v;
+            v = clamped;
+            return ok;
+        };
+    };
+    // A damaged or edited file must not make the game loop for ever, rebuild a million people or
+    // overflow what is shown: every key keeps to what play can produce.
+    male_.SetDomain(within(0, kMaxCounter));
+    female_.SetDomain(within(0, kMaxCounter));
+    for (SavedValue<int32_t>* level : {&matingSpeed_, &babyRate_, &aging_}) level->SetDomain(within(0, kMaxUpgradeLevel));
+    const GameConfig* config = gameConfig_;
+    unlockedAreas_.SetDomain([config](std::vector<std::string>& areas) {
+        // Known ids only, each once; a repeat keeps its latest place, since the last entry is the current area.
+        std::vector<std::string> kept;
+        for (auto it = areas.rbegin(); it != areas.rend(); ++it) {
+            const bool known = std::any_of(config->levels.begin(), config->levels.end(),
+                                           [&](const Level& l) { return l.id == *it; });
+            if (known && std::find(kept.begin(), kept.end(), *it) == kept.end()) kept.push_back(*it);
+        }
+        std::reverse(kept.begin(), kept.end());
+        if (kept.empty()) kept.push_back(kFirstAreaId);
+        const bool ok = kept == areas;
+        areas = std::move(kept);
+        return ok;
+    });
+}
+
+void GameplayService::FinishInterruptedSave() {
+    std::optional<std::map<std::string, std::string>> notes = SaveTransaction::Recover();
+    if (!notes) return;
+    // The values of a win reached the disk, its report did not.
+    if (auto it = notes->find(kLevelCompleteNote); it != notes->end())
+        OutsideServices::Analytics().OnLevelComplete(it->second, "", -1);
+    SaveTransaction::Finish();
 }
 
 void GameplayService::RepairUnlockedAreas() {
@@ -120,9 +168,9 @@ float GameplayService::AgingDuration() {
     return CalculateFinal(gameConfig_->agingSpeed, aging_.Value());
 }
 
-void GameplayService::LevelUpMating() { matingSpeed_.SetValue(WrapAdd(matingSpeed_.Value(), 1)); }
-void GameplayService::LevelUpBabyRate() { babyRate_.SetValue(WrapAdd(babyRate_.Value(), 1)); }
-void GameplayService::LevelUpAging() { aging_.SetValue(WrapAdd(aging_.Value(), 1)); }
+void GameplayService::LevelUpMating() { matingSpeed_.SetValue(static_cast<int32_t>(std::min<int64_t>(int64_t{matingSpeed_.Value()} + 1, kMaxUpgradeLevel))); }
+void GameplayService::LevelUpBabyRate() { babyRate_.SetValue(static_cast<int32_t>(std::min<int64_t>(int64_t{babyRate_.Value()} + 1, kMaxUpgradeLevel))); }
+void GameplayService::LevelUpAging() { aging_.SetValue(static_cast<int32_t>(std::min<int64_t>(int64_t{aging_.Value()} + 1, kMaxUpgradeLevel))); }
 
 void GameplayService::UseMoney(int32_t cost) {
     money_.SetValue(SaturatingMoney(static_cast<int64_t>(money_.Value()) - cost));
@@ -145,7 +193,10 @@ void GameplayService::CheckWin() {
     while (areas[index] != currentId) ++index;  // the current id is the last entry, so this ends
     const std::string levelText = std::to_string(index) + " " + currentId;
     engine::Log::Info("JUBLY LEVEL END: " + levelText);
-    OutsideServices::Analytics().OnLevelComplete(levelText, "", -1);
+    // The win reaches the disk as one: a run killed halfway must not start the next area with this one's
+    // population and money, nor win this area twice. The report follows once the values are saved.
+    SaveTransaction win;
+    win.Note(kLevelCompleteNote, levelText);
 
     // The areas repeat endlessly: after the last level comes the first again.
     const std::vector<Level>& levels = gameConfig_->levels;
@@ -163,11 +214,19 @@ void GameplayService::CheckWin() {
     // Win listeners run now, while counters and money still hold the won area's values.
     gameStateService_->SetState(GameState::Win);
     ResetEconomy();
+    win.Commit();
+    OutsideServices::Analytics().OnLevelComplete(levelText, "", -1);
+    SaveTransaction::Finish();
 }
 
 void GameplayService::Restart() {
     if (!gameStateService_) throw std::logic_error("GameplayService used before Construct");
-    ResetEconomy();
+    {
+        SaveTransaction restart;
+        ResetEconomy();
+        restart.Commit();
+        SaveTransaction::Finish();
+    }
     gameStateService_->SetState(GameState::Reload);
 }
 

@@ -16,6 +16,7 @@
 #include "framework/saved_value.h"
 #include "economy/balance_parameter.h"
 #include "economy/game_config.h"
+#include "economy/consts.h"
 #include "economy/level.h"
 
 namespace game {
@@ -33,6 +34,10 @@ public:
     static constexpr int32_t kStartMoney = 1000;
     static constexpr int32_t kRestartMoney = 700;
     static constexpr const char* kFirstAreaId = "uk";
+    /// The highest upgrade level: from here on every price is saturated at the int maximum.
+    static constexpr int32_t kMaxUpgradeLevel = 20;
+    /// The most a population counter can read: no area holds more people than the grid has places.
+    static constexpr int32_t kMaxCounter = Consts::WorldX * Consts::WorldY * Consts::CellPopulation;
 
     /// Owns the saved values (keys "male", "female", "mating", "babies", "aging", "money",
     /// "unlockedAreas", "tutorialShown"); nothing is read yet.
@@ -41,10 +46,12 @@ public:
     GameplayService(const GameplayService&) = delete;
     GameplayService& operator=(const GameplayService&) = delete;
 
-    /// Keeps both (they must outlive this service) and runs CheckWin on every assignment of either
-    /// population counter, at once for the current values too. An unlocked-areas list that is empty or
-    /// whose last entry names no level of `gameConfig` (a damaged save) is replaced by the first area,
-    /// with a warning; a config without the first area "uk" throws std::invalid_argument.
+    /// Keeps both (they must outlive this service), finishes a win or restart that a killed run left
+    /// half saved, and runs CheckWin on every assignment of either population counter, at once for the
+    /// current values too. Saved values outside their domain (counters outside 0..kMaxCounter, levels
+    /// outside 0..kMaxUpgradeLevel, unknown or repeated area ids) read clamped, with one warning each; an
+    /// unlocked-areas list left empty is replaced by the first area. A config without the first area
+    /// "uk" throws std::invalid_argument.
     void Construct(GameStateService& gameStateService, const GameConfig& gameConfig);
 
     /// People added to the current area's population, by sex (deaths do not count down).
@@ -85,6 +92,7 @@ public:
     /// bs.baseValue + bs.flatIncrease * (sum of bs.increaseCurve^i for i < level), in single precision.
     static float CalculateFinal(const BalanceParameter& bs, int32_t level);
 
+    /// One level up, stopping at kMaxUpgradeLevel.
     void LevelUpMating();
     void LevelUpBabyRate();
     void LevelUpAging();
@@ -103,16 +111,18 @@ public:
     bool TutorialShown() { return tutorialShown_.Value(); }
     void SetTutorialShown(bool shown) { tutorialShown_.SetValue(shown); }
 
-    /// Recomputes progress; at 1 or more while the state is Game: reports the level end, unlocks the
-    /// next area (the list slides once every area is unlocked), sets Win, then starts the next area's
-    /// economy (counters 1 and 1, levels 0, money 700).
+    /// Recomputes progress; at 1 or more while the state is Game: unlocks the next area (the list
+    /// slides once every area is unlocked), sets Win, starts the next area's economy (counters 1 and 1,
+    /// levels 0, money 700), all saved as one (see SaveTransaction), then reports the level end.
     void CheckWin();
-    /// Plays the current area again: counters 1 and 1, levels 0, money 700, state Reload.
+    /// Plays the current area again: counters 1 and 1, levels 0, money 700 (saved as one), state Reload.
     void Restart();
 
 private:
     static int32_t Next5(int32_t lvl, int32_t factor);
     void RepairUnlockedAreas();
+    void SetDomains();
+    void FinishInterruptedSave();
     const Level& LevelWithId(const std::string& id) const;
     void ResetEconomy();
 

@@ -364,8 +364,13 @@ void Human::ReloadSpawning(Vec3 position) {
     } clearFlag;
     if (weighted.empty()) throw std::runtime_error("no spawn positions found!");
 
-    const int32_t m = gameplay_->MalePopulation().Value();
-    const int32_t f = gameplay_->FemalePopulation().Value();
+    // Never more people than the area has places for: the counters may say more than it can hold.
+    int32_t places = 0;
+    for (int32_t i = 0; i < Consts::WorldX; ++i)
+        for (int32_t j = 0; j < Consts::WorldY; ++j) places += grid.maxPop(i, j);
+    const int32_t half = std::max(places / 2, 1);
+    const int32_t m = std::min(gameplay_->MalePopulation().Value(), half);
+    const int32_t f = std::min(gameplay_->FemalePopulation().Value(), half);
     std::vector<GridCell> cells;
     const int32_t count = std::max(m, f);
     cells.reserve(static_cast<size_t>(std::max(count, 0)));
