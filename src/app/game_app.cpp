@@ -19,6 +19,7 @@
 #include "engine/inject/container.h"
 #include "engine/nav/navigation.h"
 #include "engine/platform/files.h"
+#include "engine/platform/sdl_native_bridge.h"
 #include "engine/platform/window_shell.h"
 #include "engine/render/gl/gl_scene_renderer.h"
 #include "engine/render/screen.h"
@@ -48,6 +49,8 @@ LocalAdMode ToAdMode(AdsMode mode) {
 struct GameApp::State {
     engine::EngineLoop loop;
     engine::Navigation navigation{loop};
+    // Before the container: the haptics made in it keep a reference to the bridge.
+    engine::SdlNativeBridge nativeBridge;
     LocalAdService ads;
     LocalRemoteConfigService remoteConfig;
     LocalAnalyticsLog analytics;
@@ -63,14 +66,19 @@ struct GameApp::State {
     int levelsWon = 0;
     double lastFlush = 0;
 
+    // Only a windowed run reads SDL's events, so only it may start the game-controller subsystem, whose
+    // signal handlers turn SIGTERM into a quit event.
     State(const CommandLine& o)
-        : ads(loop, ToAdMode(o.ads)), remoteConfig(loop, o.remoteConfig), analytics(std::nullopt) {}
+        : nativeBridge({}, o.headless ? engine::SdlNativeBridge::Rumble::LogOnly
+                                      : engine::SdlNativeBridge::Rumble::Controllers),
+          ads(loop, ToAdMode(o.ads)), remoteConfig(loop, o.remoteConfig), analytics(std::nullopt) {}
 };
 
 GameApp::GameApp(const CommandLine& options) : options_(options) {
     if (options_.dataDir) engine::files::SetPersistentDataPath(*options_.dataDir);
     engine::files::CreateDirectories(engine::files::PersistentDataPath());
     s_ = std::make_unique<State>(options_);
+    engine::SetNativeBridge(&s_->nativeBridge);
     OutsideServices::SetAds(&s_->ads);
     OutsideServices::SetAnalytics(&s_->analytics);
     OutsideServices::SetRemoteConfig(&s_->remoteConfig);
@@ -122,6 +130,7 @@ GameApp::~GameApp() {
         OutsideServices::SetAds(nullptr);
         OutsideServices::SetAnalytics(nullptr);
         OutsideServices::SetRemoteConfig(nullptr);
+        engine::SetNativeBridge(nullptr);
     }
 }
 

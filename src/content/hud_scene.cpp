@@ -10,6 +10,8 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "framework/haptic_toggle_button.h"
+#include "framework/ui_haptic_populator.h"
 #include "game/win_ui.h"
 #include "ui/ad_card_view.h"
 #include "ui/ad_check.h"
@@ -94,9 +96,34 @@ GameObject* RootCanvas(const char* name, int order) {
     return o;
 }
 
+// A canvas of the game's own interface: every button built under it vibrates on click.
+GameObject* InterfaceCanvas(const char* name, int order) {
+    GameObject* o = RootCanvas(name, order);
+    o->AddComponent<UIHapticPopulator>();
+    return o;
+}
+
 // ---- The play HUD ----
 
-void BuildTopBar(GameUI& ui, Transform* safeArea) {
+// The player's vibration switch, in the top-right corner across from the money: the vibrating phone, crossed
+// out while haptics are off.
+HapticToggleButton* BuildHapticToggle(Transform* topBar) {
+    GameObject* o = Rect("HapticToggle", topBar, {1, 1}, {110, 110}, {-30, 0}, {1, 1});
+    Image(o, "", kPanelDark);
+    auto* clickable = o->AddComponent<engine::UIButton>();
+    auto* toggle = o->AddComponent<HapticToggleButton>();
+    Icon("Icon", &o->transform(), {0.5f, 0.5f}, 84, {}, "emoji:1f4f3");
+    toggle->cross = &Icon("Cross", &o->transform(), {0.5f, 0.5f}, 96, {}, "emoji:274c")->gameObject();
+    toggle->cross->SetActive(false);
+    engine::Ref<HapticToggleButton> ref(toggle);
+    clickable->onClick.AddListener([ref] {
+        if (HapticToggleButton* t = ref.Get()) t->ToggleHaptics();
+    });
+    return toggle;
+}
+
+void BuildTopBar(HudScene& hud, Transform* safeArea) {
+    GameUI& ui = *hud.gameUI;
     GameObject* bar = Span("TopBar", safeArea, {0, 1}, {1, 1}, {0, 330}, {0, -20}, {0.5f, 1});
     Transform* t = &bar->transform();
 
@@ -107,6 +134,8 @@ void BuildTopBar(GameUI& ui, Transform* safeArea) {
     GameObject* moneyText = Span("Money", &moneyFrame->transform(), {0, 0}, {1, 1}, {-120, 0}, {55, 0});
     ui.money = Label(moneyText, "0", 60, Color::White(), true);
     ui.money->SetAlignment(engine::TextAnchor::MiddleLeft);
+
+    hud.hapticToggle = BuildHapticToggle(t);
 
     GameObject* counterFrame = Rect("PopulationFrame", t, {0.5f, 1}, {320, 120}, {0, 0}, {0.5f, 1});
     Image(counterFrame, "", kPanelDark, false);
@@ -189,15 +218,17 @@ GameObject* BuildHint(Transform* parent, Vec2 anchor, Vec2 position, const char*
     return hint;
 }
 
-GameUI* BuildPlayHud() {
-    GameObject* canvas = RootCanvas("HUD", HudScene::kHudOrder);
+void BuildPlayHud(HudScene& hud) {
+    GameObject* canvas = InterfaceCanvas("HUD", HudScene::kHudOrder);
+    hud.hapticPopulator = canvas->GetComponent<UIHapticPopulator>();
     GameObject* panel = Stretch("GameUI", &canvas->transform());
     auto* ui = panel->AddComponent<GameUI>();
+    hud.gameUI = ui;
 
     GameObject* safeArea = Stretch("SafeArea", &panel->transform());
     safeArea->AddComponent<UISafeAreaScaler>();
     Transform* safe = &safeArea->transform();
-    BuildTopBar(*ui, safe);
+    BuildTopBar(hud, safe);
 
     GameObject* welcome = Rect("Welcome", safe, {0.5f, 0.64f}, {880, 190});
     Image(welcome, "", Color(1, 1, 1, 0.92f));
@@ -226,7 +257,6 @@ GameUI* BuildPlayHud() {
         BuildHint(safe, {looks[2].anchorX, 0}, {-110, 330}, "Grow up faster!", "emoji:1f447");
     ui->tutorials[GameUI::kHintPopping] =
         BuildHint(safe, {0.5f, 0.45f}, {0, 0}, "Tap the bubbles!", "emoji:1f446");
-    return ui;
 }
 
 // ---- Pop-ups ----
@@ -309,8 +339,8 @@ AdCardView* BuildAdCard() {
 
 HudScene HudScene::Build() {
     HudScene hud;
-    hud.gameUI = BuildPlayHud();
-    GameObject* popUps = RootCanvas("PopUps", kPopUpOrder);
+    BuildPlayHud(hud);
+    GameObject* popUps = InterfaceCanvas("PopUps", kPopUpOrder);
     hud.adCheck = BuildAdCheck(&popUps->transform());
     hud.offlineEarnings = BuildOfflineEarnings(&popUps->transform());
     hud.adCard = BuildAdCard();
@@ -319,7 +349,7 @@ HudScene HudScene::Build() {
 }
 
 WinUI* HudScene::BuildWinScreen() {
-    GameObject* canvas = RootCanvas("WinCanvas", kWinOrder);
+    GameObject* canvas = InterfaceCanvas("WinCanvas", kWinOrder);
     GameObject* panel = Stretch("WinPanel", &canvas->transform());
     Image(panel, "", Color(0.1f, 0.15f, 0.3f, 0.85f));
     Transform* p = &panel->transform();

@@ -1,9 +1,10 @@
 #pragma once
 // The HUD and the pop-ups as an editor would lay them out on a portrait 1080 x 1920 reference: the play
-// HUD (money, population, progress, births per second, welcome card, the three upgrade buttons and the
-// tutorial hints), the ad-offer pop-up, the offline-earnings pop-up, the local ad service's card and
-// banner, and apart from them the win screen. Pictures are emoji sprites ("emoji:<hex codepoint>"); plain
-// panels are colour only.
+// HUD (money, population, progress, births per second, the vibration switch, welcome card, the three
+// upgrade buttons and the tutorial hints), the ad-offer pop-up, the offline-earnings pop-up, the local ad
+// service's card and banner, and apart from them the win screen. Every button of the game's own canvases
+// vibrates on click; the ad card stands in for the ad service's screen and does not. Pictures are emoji
+// sprites ("emoji:<hex codepoint>"); plain panels are colour only.
 
 #include <cstddef>
 
@@ -12,7 +13,9 @@ namespace game {
 class AdCardView;
 class AdCheck;
 class GameUI;
+class HapticToggleButton;
 class OfflineEarnings;
+class UIHapticPopulator;
 class WinUI;
 
 /// The built HUD; components are injected later with the rest of the scene.
@@ -32,6 +35,10 @@ struct HudScene {
     AdCheck* adCheck = nullptr;
     OfflineEarnings* offlineEarnings = nullptr;
     AdCardView* adCard = nullptr;
+    /// The player's vibration switch, in the top bar.
+    HapticToggleButton* hapticToggle = nullptr;
+    /// On the HUD's canvas: hooks every HUD button to the haptics (the pop-up and win canvases have their own).
+    UIHapticPopulator* hapticPopulator = nullptr;
 
     /// Builds every object into the current loop's scene.
     static HudScene Build();

@@ -2,7 +2,11 @@
 
 #include <stdexcept>
 
+#include "engine/inject/container.h"
+
 namespace game {
+
+void HapticToggleButton::Inject(engine::Container& container) { Construct(container.Resolve<HapticService>()); }
 
 void HapticToggleButton::Construct(HapticService& haptic) {
     hapticService_ = &haptic;

@@ -15,6 +15,7 @@ public:
     /// The picture shown while haptics are off (an editor field).
     engine::Ref<engine::GameObject> cross;
 
+    void Inject(engine::Container& container) override;
     /// Keeps the service and shows its current state.
     void Construct(HapticService& haptic);
     /// The button's click: flips the service.

@@ -9,6 +9,12 @@
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
 #include "engine/ui/ui_event_system.h"
+#include "framework/haptic_service.h"
+#include "framework/haptic_toggle_button.h"
+#include "framework/recording_native_bridge.h"
+#include "framework/ui_haptic_populator.h"
+#include "game/win_ui.h"
+#include "ui/ad_card_view.h"
 #include "ui/ad_check.h"
 #include "ui/hud_fixture.h"
 
@@ -127,6 +133,54 @@ TEST_F(HudSceneTest, OfflineEarningsShowsItsTextsAndCollectsThroughItsButton) {
     ASSERT_TRUE(Press(ButtonOf(hud.offlineEarnings->noButton())));
     EXPECT_GT(gameplay->Money().Value(), before);
     EXPECT_TRUE(ads.rewarded.empty());
+}
+
+TEST_F(HudSceneTest, TheVibrationSwitchSitsInTheTopRightCornerAndSilencesEveryHudButton) {
+    RecordingNativeBridge bridge;
+    HapticService haptics;
+    gameplay->SetTutorialShown(true);
+    ConstructAll();
+    ASSERT_NE(hud.hapticPopulator, nullptr);
+    ASSERT_NE(hud.hapticToggle, nullptr);
+    hud.hapticPopulator->Construct(haptics);
+    hud.hapticToggle->Construct(haptics);
+    state->SetState(GameState::Game);
+    Step(10);
+
+    engine::UIButton* toggle = ButtonOf(&hud.hapticToggle->gameObject());
+    const engine::Vec2 at = toggle->screenCenter();
+    EXPECT_GT(at.x, engine::Screen::width() * 0.8f);
+    EXPECT_LT(at.y, engine::Screen::height() * 0.1f);
+    engine::GameObject* cross = hud.hapticToggle->cross.Get();
+    ASSERT_NE(cross, nullptr);
+    EXPECT_FALSE(cross->activeInHierarchy());
+
+    engine::UIButton* upgrade = ButtonOf(&hud.gameUI->matingSpeed->gameObject());
+    ASSERT_TRUE(Press(upgrade));
+    EXPECT_EQ(bridge.Vibrations(), (std::vector<std::string>{"vibrate(40,120)"}));
+    Step(5);
+    ASSERT_TRUE(Press(toggle));
+    EXPECT_FALSE(haptics.HapticActive());
+    EXPECT_TRUE(cross->activeInHierarchy());
+    Step(5);
+    ASSERT_TRUE(Press(upgrade));
+    EXPECT_EQ(gameplay->MatingSpeed().Value(), 2) << "the button still works, silently";
+    EXPECT_EQ(bridge.Vibrations().size(), 1u);
+
+    Step(5);
+    ASSERT_TRUE(Press(toggle));  // on again: this press is felt
+    EXPECT_FALSE(cross->activeInHierarchy());
+    EXPECT_EQ(bridge.Vibrations().size(), 2u);
+}
+
+TEST_F(HudSceneTest, ThePopUpsAndTheWinScreenVibrateTooButNotTheAdCard) {
+    const auto populated = [](engine::Component* c) {
+        return c->transform().root()->gameObject().GetComponent<UIHapticPopulator>() != nullptr;
+    };
+    EXPECT_TRUE(populated(hud.adCheck));
+    EXPECT_TRUE(populated(hud.offlineEarnings));
+    EXPECT_TRUE(populated(HudScene::BuildWinScreen()));
+    EXPECT_FALSE(populated(hud.adCard)) << "the ad service's screen is not the game's";
 }
 
 }  // namespace

@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "engine/core/engine_loop.h"
+#include "engine/inject/container.h"
+#include "engine/ui/pointer_handlers.h"
+#include "engine/ui/ui_button.h"
 #include "framework/haptic_android.h"
 #include "framework/haptic_manager.h"
 #include "framework/haptic_screen_manager.h"
 #include "framework/haptic_service.h"
 #include "framework/haptic_toggle_button.h"
+#include "framework/ui_haptic_populator.h"
 #include "framework/recording_native_bridge.h"
 
 namespace game {
@@ -178,6 +182,85 @@ TEST_F(HapticsTest, ToggleButtonSwitchesTheServiceAndShowsTheCrossWhileOff) {
     toggle->ToggleHaptics();
     EXPECT_TRUE(service.HapticActive());
     EXPECT_FALSE(cross->activeSelf());
+}
+
+/// An interface under a populator, as a scene holds it: buttons on the root, nested, on an object inactive
+/// when the scene is injected, and one outside the populator's object.
+class PopulatorTest : public HapticsTest {
+protected:
+    PopulatorTest() {
+        root = engine::GameObject::Create("Canvas");
+        populator = root->AddComponent<UIHapticPopulator>();
+        onRoot = root->AddComponent<engine::UIButton>();
+        engine::GameObject* panel = engine::GameObject::Create("Panel", &root->transform());
+        nested = Button("Nested", engine::GameObject::Create("Row", &panel->transform()));
+        popUp = engine::GameObject::Create("PopUp", &root->transform());
+        inPopUp = Button("Accept", popUp);
+        popUp->SetActive(false);
+        outside = Button("Elsewhere", nullptr);
+        container.BindInstance(service);
+    }
+    static engine::UIButton* Button(const char* name, engine::GameObject* parent) {
+        return engine::GameObject::Create(name, parent ? &parent->transform() : nullptr)
+            ->AddComponent<engine::UIButton>();
+    }
+    /// A click as the event system gives it, then time enough for any cooldown to pass.
+    void Click(engine::UIButton* button) {
+        button->OnPointerClick(engine::PointerEventData{});
+        loop.Step(0.3f);
+    }
+
+    HapticService service;
+    engine::Container container;
+    engine::GameObject* root = nullptr;
+    engine::GameObject* popUp = nullptr;
+    UIHapticPopulator* populator = nullptr;
+    engine::UIButton *onRoot = nullptr, *nested = nullptr, *inPopUp = nullptr, *outside = nullptr;
+};
+
+TEST_F(PopulatorTest, EveryButtonUnderItGivesAMediumImpactOnClick) {
+    int clicks = 0;
+    nested->onClick.AddListener([&] { ++clicks; });
+    container.Inject(*root);
+    popUp->SetActive(true);  // hooked while inactive, heard once shown
+    for (engine::UIButton* b : {onRoot, nested, inPopUp}) Click(b);
+    EXPECT_EQ(bridge.Vibrations(), (Calls{"vibrate(40,120)", "vibrate(40,120)", "vibrate(40,120)"}));
+    EXPECT_EQ(clicks, 1) << "the button's own listener still runs";
+
+    bridge.calls.clear();
+    Click(outside);
+    Click(Button("Later", root));  // made after the populator ran
+    EXPECT_TRUE(bridge.Vibrations().empty());
+}
+
+TEST_F(PopulatorTest, ButtonsStaySilentWhileHapticsAreOff) {
+    populator->Construct(service);
+    service.SetHapticsActive(false);
+    Click(onRoot);
+    Click(nested);
+    EXPECT_TRUE(bridge.Vibrations().empty());
+    service.SetHapticsActive(true);
+    Click(nested);
+    EXPECT_EQ(bridge.Vibrations(), (Calls{"vibrate(40,120)"}));
+}
+
+TEST_F(PopulatorTest, ToggleUnderThePopulatorSilencesTheOtherButtonsAndConfirmsWhenSwitchedOn) {
+    engine::UIButton* switchButton = Button("HapticToggle", root);
+    engine::GameObject* cross = engine::GameObject::Create("Cross", &switchButton->transform());
+    auto* toggle = switchButton->gameObject().AddComponent<HapticToggleButton>();
+    toggle->cross = cross;
+    switchButton->onClick.AddListener([toggle] { toggle->ToggleHaptics(); });  // bound before injection
+    container.Inject(*root);  // the toggle is injected too
+    EXPECT_FALSE(cross->activeSelf());
+
+    Click(switchButton);  // off: the switch flips before its own vibration is asked for
+    EXPECT_TRUE(cross->activeSelf());
+    Click(nested);
+    EXPECT_TRUE(bridge.Vibrations().empty());
+    Click(switchButton);  // on again, and felt
+    EXPECT_FALSE(cross->activeSelf());
+    Click(nested);
+    EXPECT_EQ(bridge.Vibrations(), (Calls{"vibrate(40,120)", "vibrate(40,120)"}));
 }
 
 }  // namespace

@@ -251,6 +251,36 @@ TEST(Scenario, AKilledRunLeavesFilesThatParseAndPlayResumes) {
         << "saved male " << males << ", female " << females << "\n" << resumed.log;
 }
 
+TEST(Scenario, SigtermStopsAHeadlessRunWhoseHapticsArePlaying) {
+    // A headless run reads no SDL events: were an SDL subsystem to install its signal handlers, SIGTERM would
+    // become an unread quit event and the run would play on to its natural end and exit 0.
+    DataDir dir("sigterm");
+    const fs::path log = dir.path() / "stderr.txt";
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (!std::freopen(log.c_str(), "w", stderr)) ::_exit(126);
+        std::string dataDir = dir.path().string();
+        ::execl(TN_GAME_EXE, TN_GAME_EXE, "--headless", "--autoplay", "--seed", "4", "--seconds", "3000",
+                "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Without a rumble controller every vibration is logged: the first collected coin's line shows that the
+    // haptics are up and playing.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool vibrated = false;
+    while (!vibrated && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        vibrated = ReadFile(log).find("Vibrate 40 ms at strength 120") != std::string::npos;
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(vibrated) << ReadFile(log);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
 TEST(Scenario, AGarbageValueFileReadsAsItsDefaultWithOneWarning) {
     DataDir dir("garbage");
     RunResult first = RunGame(dir, "--seed 6 --frames 60");

@@ -1,7 +1,7 @@
 #pragma once
 // The device's native plugin for vibration and screen properties, as the game calls it. On a phone this is
-// the platform's plugin; on the desktop it is SdlNativeBridge (game-controller rumble, display info); tests
-// install a recording bridge. Callers take the process's bridge from NativeBridge().
+// the platform's plugin; on the desktop it is SdlNativeBridge (game-controller rumble or a log line, display
+// info); tests install a recording bridge. Callers take the process's bridge from NativeBridge().
 
 #include <cstdint>
 

@@ -21,14 +21,24 @@ SdlNativeBridge::~SdlNativeBridge() {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void SdlNativeBridge::OpenController() {
-    if (triedController_) return;
-    triedController_ = true;
+void SdlNativeBridge::StartControllers() {
+    if (rumble_ != Rumble::Controllers || triedSubsystem_) return;
+    triedSubsystem_ = true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        Log::Info(std::string("Game controllers unavailable, no rumble: ") + SDL_GetError());
+        Log::Info(std::string("Game controllers unavailable, vibrations are logged: ") + SDL_GetError());
         return;
     }
     ownsSubsystem_ = true;
+    FindController();
+}
+
+void SdlNativeBridge::FindController() {
+    if (!ownsSubsystem_) return;
+    if (controller_ && SDL_GameControllerGetAttached(controller_)) return;
+    if (controller_) {
+        SDL_GameControllerClose(controller_);
+        controller_ = nullptr;
+    }
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (!SDL_IsGameController(i)) continue;
         SDL_GameController* pad = SDL_GameControllerOpen(i);
@@ -42,15 +52,22 @@ void SdlNativeBridge::OpenController() {
 }
 
 bool SdlNativeBridge::HapticSupported() {
-    OpenController();
-    return controller_ != nullptr;
+    StartControllers();
+    return true;
 }
 
 void SdlNativeBridge::Vibrate(int32_t milliseconds, int32_t strength) {
-    if (!controller_ || milliseconds <= 0) return;
-    // The plugin's strength runs 0..255; SDL's motors take 0..65535.
-    auto motor = static_cast<Uint16>(std::clamp(strength, 0, 255) * 257);
-    SDL_GameControllerRumble(controller_, motor, motor, static_cast<Uint32>(milliseconds));
+    if (milliseconds <= 0) return;
+    StartControllers();
+    FindController();
+    const int32_t level = std::clamp(strength, 0, 255);
+    if (controller_) {
+        // The plugin's strength runs 0..255; SDL's motors take 0..65535.
+        auto motor = static_cast<Uint16>(level * 257);
+        if (SDL_GameControllerRumble(controller_, motor, motor, static_cast<Uint32>(milliseconds)) == 0) return;
+    }
+    Log::Info("Vibrate " + std::to_string(milliseconds) + " ms at strength " + std::to_string(level) +
+              " (no rumble controller)");
 }
 
 float SdlNativeBridge::GetScreenScaleFactor() {

@@ -1,7 +1,12 @@
 #pragma once
-// The desktop's native plugin: vibration goes to the first game controller that can rumble, screen
-// properties come from SDL's display info. It never starts SDL video itself (headless runs have no display):
-// it starts only SDL's game-controller subsystem, the first time haptics are asked about.
+// The desktop's native plugin. Vibration goes to the first game controller that can rumble; without one
+// (and always in headless runs) it is written to the log instead, so the desktop plays every request the
+// phone would. Screen properties come from SDL's display info.
+//
+// SDL subsystems are started only where the run already lives on SDL: it never starts video itself, and it
+// starts the game-controller subsystem only when made with Rumble::Controllers (windowed runs). Starting
+// that subsystem installs SDL's SIGINT/SIGTERM handlers, which turn the signals into quit events; a
+// headless run reads no events, so it would no longer stop on SIGTERM.
 
 #include <cstdint>
 
@@ -11,7 +16,7 @@ struct _SDL_GameController;
 
 namespace engine {
 
-/// Desktop back end of INativeBridge over SDL2 (controller rumble, display size and DPI).
+/// Desktop back end of INativeBridge over SDL2 (controller rumble or a log line, display size and DPI).
 class SdlNativeBridge final : public INativeBridge {
 public:
     /// What the screen calls answer while SDL video is not running (headless): the default window.
@@ -20,28 +25,39 @@ public:
         int32_t height = 960;
         float scaleFactor = 1.0f;
     };
+    /// Whether vibrations may use game controllers (which starts SDL's game-controller subsystem).
+    enum class Rumble { LogOnly, Controllers };
 
     SdlNativeBridge() : SdlNativeBridge(ScreenDefaults{}) {}
-    explicit SdlNativeBridge(ScreenDefaults defaults) : defaults_(defaults) {}
+    explicit SdlNativeBridge(ScreenDefaults defaults, Rumble rumble = Rumble::LogOnly)
+        : defaults_(defaults), rumble_(rumble) {}
     ~SdlNativeBridge() override;
     SdlNativeBridge(const SdlNativeBridge&) = delete;
     SdlNativeBridge& operator=(const SdlNativeBridge&) = delete;
 
-    /// True when a connected game controller can rumble (looked for once, on the first call).
+    /// Always true: a vibration either rumbles a controller or is logged. With Rumble::Controllers the
+    /// first call starts the game-controller subsystem.
     bool HapticSupported() override;
-    /// Rumbles both motors of that controller at strength/255 for `milliseconds`; nothing without one.
+    /// Rumbles both motors of a connected rumble controller at strength/255 for `milliseconds`; without one,
+    /// one information line in the log. A controller plugged in later is found on the next vibration.
     void Vibrate(int32_t milliseconds, int32_t strength) override;
     /// The primary display's DPI over the desktop's 96, or the default without video or DPI info.
     float GetScreenScaleFactor() override;
     int32_t GetScreenWidth() override;
     int32_t GetScreenHeight() override;
 
+    /// The controller vibrations go to, or null (then they are logged).
+    _SDL_GameController* controller() const { return controller_; }
+
 private:
-    void OpenController();
+    void StartControllers();
+    /// Keeps the current controller while it is attached, else takes the first one that can rumble.
+    void FindController();
 
     ScreenDefaults defaults_;
+    Rumble rumble_;
     _SDL_GameController* controller_ = nullptr;
-    bool triedController_ = false;
+    bool triedSubsystem_ = false;
     bool ownsSubsystem_ = false;
 };
 
