@@ -6,9 +6,34 @@
 namespace game {
 namespace {
 
+// At most `budget` characters of `value`, walking no deeper than it needs: a damaged value may be huge
+// or deeply nested, and dumping it whole would cost as much (or overflow the stack).
+void Brief(const nlohmann::json& value, std::string& out, size_t budget, int depth) {
+    if (out.size() >= budget) return;
+    if (value.is_array() || value.is_object()) {
+        const bool array = value.is_array();
+        out += array ? '[' : '{';
+        if (depth >= 3 && !value.empty()) {
+            out += "...";
+        } else {
+            bool first = true;
+            for (auto it = value.begin(); it != value.end() && out.size() < budget; ++it) {
+                if (!first) out += ',';
+                first = false;
+                if (!array) out += nlohmann::json(it.key()).dump() + ':';
+                Brief(*it, out, budget, depth + 1);
+            }
+        }
+        out += array ? ']' : '}';
+        return;
+    }
+    out += value.dump();
+}
+
 // A short rendering of the offending value for the message.
 std::string Found(const nlohmann::json& value) {
-    std::string text = value.dump();
+    std::string text;
+    Brief(value, text, 40, 0);
     if (text.size() > 40) text = text.substr(0, 37) + "...";
     return " (found " + text + ")";
 }

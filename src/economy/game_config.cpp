@@ -14,6 +14,9 @@
 namespace game {
 namespace {
 
+constexpr int kMaxConfigDepth = 16;
+
+
 using nlohmann::json;
 
 constexpr int64_t kInt32Max = 2147483647;
@@ -114,9 +117,16 @@ GameConfig ParseGameConfig(std::string_view text, const std::string& sourceName,
                            const std::string& assetsDir) {
     ConfigReader reader(sourceName);
     json root;
+    bool tooDeep = false;
     try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
+        // The tuning is a few levels deep; anything deeper is damage, and is dropped while parsing so
+        // that nothing later walks a deep tree.
+        root = json::parse(text, [&tooDeep](int depth, json::parse_event_t, json&) {
+            if (depth <= kMaxConfigDepth) return true;
+            tooDeep = true;
+            return false;
+        });
+    } catch (const json::exception& e) {
         // Drop the library's "[json.exception.parse_error.101] " tag; keep the line and column.
         std::string what = e.what();
         if (size_t close = what.find("] ");
@@ -124,6 +134,8 @@ GameConfig ParseGameConfig(std::string_view text, const std::string& sourceName,
             what.erase(0, close + 2);
         throw std::runtime_error(sourceName + ": not valid JSON: " + what);
     }
+    if (tooDeep)
+        throw std::runtime_error(sourceName + ": nested deeper than " + std::to_string(kMaxConfigDepth) + " levels");
     if (!root.is_object()) throw std::runtime_error(sourceName + ": the top level must be an object");
 
     GameConfig config;

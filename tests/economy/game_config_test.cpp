@@ -158,6 +158,33 @@ TEST_F(GameConfigFileTest, BrokenFilesNameTheFileAndTheKey) {
     }
 }
 
+TEST_F(GameConfigFileTest, HostileTextIsRefusedBrieflyWithTheFileName) {
+    json wide = valid;
+    wide["matureAge"] = json::array();
+    for (int i = 0; i < 100000; ++i) wide["matureAge"].push_back(i);
+    std::string deep = valid.dump();
+    deep.insert(deep.size() - 1, ",\"junk\":" + std::string(60000, '[') + std::string(60000, ']'));
+    std::string overflow = valid.dump();
+    overflow.insert(overflow.size() - 1, ",\"junk\":1e400");
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* expected;  // after "<path>: "
+    };
+    const Case cases[] = {
+        {"nested 60,000 levels", deep, "nested deeper than 16 levels"},
+        {"a number beyond double", overflow, "not valid JSON"},
+        {"a huge value where a number belongs", wide.dump(), "matureAge must be a whole number from 1 to 100 (found [0,1,2,"},
+    };
+    for (const Case& c : cases) {
+        const std::string message = ErrorFor(c.text);
+        EXPECT_NE(message.find(path + ": " + c.expected), std::string::npos)
+            << c.what << "\n  got: " << message.substr(0, 300);
+        EXPECT_EQ(message.find("json.exception"), std::string::npos) << c.what << ": " << message.substr(0, 300);
+        EXPECT_LT(message.size(), 400u) << c.what;
+    }
+}
+
 TEST_F(GameConfigFileTest, EveryProblemIsReportedAtOnce) {
     json broken = valid;
     broken.erase("matureAge");
