@@ -182,7 +182,8 @@ void SaveSystemJson::LoadData(const std::function<void(bool)>& saveDataValid) {
         data_.clear();
         return;
     }
-    std::optional<std::string> bytes = engine::files::ReadAll(path_);
+    engine::files::ReadResult read = engine::files::Read(path_);
+    std::optional<std::string>& bytes = read.text;
     std::optional<bool> valid;
     if (!isEmptySave_ && useHash_) valid = IsDataValid(bytes);
 
@@ -190,7 +191,7 @@ void SaveSystemJson::LoadData(const std::function<void(bool)>& saveDataValid) {
     std::string unreadable;
     data_.clear();
     if (!bytes) {
-        unreadable = "cannot read the file";
+        unreadable = read.why.empty() ? std::string("cannot read the file") : read.why;
     } else if (!bytes->empty()) {
         FlatObjectReader reader(data_);
         if (!nlohmann::json::sax_parse(*bytes, &reader)) {

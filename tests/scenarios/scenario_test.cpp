@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -279,6 +281,40 @@ TEST(Scenario, SigtermStopsAHeadlessRunWhoseHapticsArePlaying) {
     EXPECT_TRUE(vibrated) << ReadFile(log);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+TEST(Scenario, DamagedSavedValuesStartQuicklyWithOneWarningAndPlayOn) {
+    struct Case {
+        const char* key;
+        std::function<void(const fs::path&)> damage;
+    };
+    auto text = [](std::string t) { return [t](const fs::path& p) { std::ofstream(p, std::ios::trunc) << t; }; };
+    const std::vector<Case> cases = {
+        {"babies", text("2147483647")},
+        {"aging", text("1000000000")},
+        {"mating", text("2147483647")},
+        {"male", text("1000000")},
+        {"female", text("-7")},
+        {"money", text("NaN")},
+        {"aging", text("\"fast\"")},
+        {"unlockedAreas", text(R"(["uk","atlantis","uk"])")},
+        {"male", [](const fs::path& p) { fs::create_directories(p); }},
+        {"babies", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"money", [](const fs::path& p) { std::ofstream(p) << "1" << std::string(2 << 20, ' '); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + std::string(" case ") + std::to_string(++n));
+        DataDir dir("damaged" + std::to_string(n));
+        fs::create_directories(dir.path() / "save6");
+        c.damage(dir.path() / "save6" / c.key);
+        RunResult r = RunGame(dir, "--autoplay --seed 3 --frames 240");
+        ASSERT_EQ(r.exitCode, 0) << r.log;
+        EXPECT_EQ(r.report["errors"].get<int>(), 0) << r.log;
+        EXPECT_EQ(CountLines(r.log, std::string("save6/") + c.key + "'"), 1) << r.log;
+        EXPECT_EQ(r.report["frames"].get<int>(), 240);
+        EXPECT_LE(r.report["alive"].get<int>(), 16000);
+    }
 }
 
 TEST(Scenario, AGarbageValueFileReadsAsItsDefaultWithOneWarning) {
