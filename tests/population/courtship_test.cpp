@@ -429,7 +429,7 @@ TEST_F(CourtshipTest, FourBabiesInFiveTakeEveryGeneFromBetweenTheirParentsTheRes
     Settle();
     Human::dontLogSpawn = true;  // thousands of births need not write the saved counters
     const std::array<int32_t, 3> palette{settings.hairColorCount, settings.skinColorCount,
-                                         settings.forms[0].hairStyles};
+                                         settings.forms[static_cast<size_t>(BodyForm::Man)].hairStyles};
     auto fields = [](const Gene& g) { return std::array<int32_t, 3>{g.hairColor, g.skinColor, g.hairType}; };
     struct Case {
         const char* name;

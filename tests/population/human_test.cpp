@@ -284,7 +284,6 @@ TEST_F(HumanTest, IdlePeopleWanderOnlyFromLoadFactorThree) {
     EXPECT_GT(walks, 0);
 }
 
-
 TEST_F(HumanTest, NobodyIsGayWhileTheAreaHasTenPeopleOrFewerAndThenAboutOneInTen) {
     SetCounters(1, 1);
     Human* h = FirstPerson({20, 0, 20}, Sex::Male);
@@ -331,7 +330,8 @@ TEST_F(HumanTest, AnIdlePersonRegistersWhereItStandsOnEveryThirtiethOfItsFramesO
             ++waited;
         }
         EXPECT_EQ(h->cellX(), c.cell);
-        EXPECT_EQ(waited, 30 - c.framesAfterRegistering) << "carried " << c.framesAfterRegistering << " frames in";
+        EXPECT_EQ(waited, 30 - c.framesAfterRegistering)
+            << "carried " << c.framesAfterRegistering << " frames in";
         EXPECT_EQ(h->tick() % 30, 0);
     }
 }
@@ -347,7 +347,8 @@ protected:
         Human::datingEnabled = false;
         Human::SetGridOffset(0, 92);  // cell (0, 0) reaches into the sea, (0, 1) lies in it
         const int32_t room = Human::Grid().maxPop(0, 0);
-        for (int32_t i = 0; i < room; ++i) FirstPerson({1.0f + 0.25f * static_cast<float>(i), 0, 95}, Sex::Male);
+        for (int32_t i = 0; i < room; ++i)
+            FirstPerson({1.0f + 0.25f * static_cast<float>(i), 0, 95}, Sex::Male);
         Step();
         EXPECT_FALSE(Human::Grid().CellFree(0, 0));
     }
