@@ -138,7 +138,9 @@ struct ClaimCase {
     bool claimed;
 };
 
-void PrintTo(const ClaimCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ClaimCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ClaimTest : public CourtshipTest, public ::testing::WithParamInterface<ClaimCase> {};
 
@@ -146,7 +148,8 @@ TEST_P(ClaimTest, ADatingManTakesOverHisFindUnlessSheCourtsSomebodyElse) {
     const ClaimCase& c = GetParam();
     Human* her = Adult({55, 0, 55}, Sex::Female);
     // Made before the seeker, so that her own search finds him first.
-    Human* other = c.her == Her::Idle ? nullptr : Adult({c.her == Her::Mating ? 56.0f : 58.0f, 0, 55}, Sex::Male);
+    Human* other =
+        c.her == Her::Idle ? nullptr : Adult({c.her == Her::Mating ? 56.0f : 58.0f, 0, 55}, Sex::Male);
     Human* seeker = Adult({51, 0, 55}, Sex::Male);
     Settle();
     if (other) {
@@ -450,7 +453,8 @@ TEST_F(CourtshipTest, FourBabiesInFiveTakeEveryGeneFromBetweenTheirParentsTheRes
         for (size_t k = 0; k < 3; ++k) counts[k].assign(static_cast<size_t>(palette[k]), 0);
         int allBetween = 0;
         for (int i = 0; i < kBirths; ++i) {
-            Human* baby = mother->Spawn(mother->transform().position(), c.withFather ? father : nullptr, Sex::Female, 0);
+            Human* baby = mother->Spawn(mother->transform().position(), c.withFather ? father : nullptr,
+                                        Sex::Female, 0);
             ASSERT_NE(baby, nullptr);
             const auto g = fields(baby->gene());
             bool between = true;
@@ -470,13 +474,14 @@ TEST_F(CourtshipTest, FourBabiesInFiveTakeEveryGeneFromBetweenTheirParentsTheRes
             const int32_t lo = std::min(m[k], f[k]), hi = std::max(m[k], f[k]);
             betweenByChance *= static_cast<double>(hi - lo + 1) / palette[k];
             for (int32_t v = 0; v < palette[k]; ++v) {
-                const double expected =
-                    inherited * (v >= lo && v <= hi ? 1.0 / (hi - lo + 1) : 0.0) + (1 - inherited) / palette[k];
+                const double expected = inherited * (v >= lo && v <= hi ? 1.0 / (hi - lo + 1) : 0.0) +
+                                        (1 - inherited) / palette[k];
                 EXPECT_NEAR(static_cast<double>(counts[k][static_cast<size_t>(v)]) / kBirths, expected, 0.03)
                     << c.name << ": gene " << k << " value " << v;
             }
         }
-        EXPECT_NEAR(static_cast<double>(allBetween) / kBirths, inherited + (1 - inherited) * betweenByChance, 0.02)
+        EXPECT_NEAR(static_cast<double>(allBetween) / kBirths, inherited + (1 - inherited) * betweenByChance,
+                    0.02)
             << c.name;
     }
 }
