@@ -1,11 +1,13 @@
-// The composition root: what the installers bind, when each object is made, that each exists once, and
-// that the scene's components receive their services through injection.
+// The composition root: what the installers bind, when each object is made, that each exists once, how
+// the game's save file is set up, and that the scene's components receive their services through
+// injection.
 
 #include "game/composition_root.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "economy/economy_fixture.h"
 #include "economy/offline_earnings.h"
@@ -58,6 +60,36 @@ TEST_F(CompositionRootTest, TheSaveSystemAndHapticManagerAreMadeWhileInstallingT
     EXPECT_EQ(gameplay.Money().Value(), 1000);
     EXPECT_EQ(&container.Resolve<GameConfig>(), config.get());
     EXPECT_EQ(container.Resolve<GameStateService>().current(), GameState::Reload);
+}
+
+TEST_F(CompositionRootTest, TheGameSavesToADigestedSaveDataAtMostOncePerSecondOfRealTime) {
+    root.Install(container);
+    ISaveSystem& save = container.Resolve<ISaveSystem>();
+    auto* file = dynamic_cast<SaveSystemJson*>(&save);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->Path(), dataDir.path() + "/SaveData");
+    std::vector<bool> told;
+    auto callback = [&](bool saved) { told.push_back(saved); };
+
+    loop.Step(0.1f);
+    save.SetValue("k", 1, SaveMode::Normal, callback);
+    EXPECT_EQ(told, std::vector<bool>{true});
+    EXPECT_TRUE(engine::files::Exists(file->DigestPath()));
+    EXPECT_TRUE(file->IsSaveDataValid());
+    // A normal save is refused until a full second of real time has passed since the last write.
+    struct Case {
+        int frames;  // of 0.05 s of real time
+        bool written;
+    };
+    int value = 2;
+    for (Case c : {Case{19, false}, Case{2, true}, Case{10, false}, Case{11, true}}) {
+        loop.Run(c.frames, 0.05f);
+        const size_t before = told.size();
+        save.SetValue("k", value++, SaveMode::Normal, callback);
+        EXPECT_EQ(told.size(), before + (c.written ? 1 : 0)) << "after " << c.frames << " more frames";
+    }
+    EXPECT_EQ(file->GetValue<int>("_v", -1), 2);
+    EXPECT_TRUE(file->IsSaveDataValid());
 }
 
 TEST_F(CompositionRootTest, EveryServiceExistsOnceAndTheEconomyWatchesTheBoundState) {

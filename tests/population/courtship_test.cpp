@@ -1,10 +1,12 @@
-// Courtship, mating and births: the partner search and claim, mating and its cancel conditions, the
-// pregnancy and both kinds of birth, how many babies of which sex a birth gives, and what a popped
-// bubble pays.
+// Courtship, mating and births: the partner search and claim, the mating distance, mating and its cancel
+// conditions, the pregnancy and both kinds of birth, how many babies of which sex a birth gives, what
+// genes they inherit, and what a popped bubble pays.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/ui/ui_image.h"
 #include "population/human.h"
@@ -127,6 +129,93 @@ TEST_F(CourtshipTest, AClaimTakesAFreePartnerAndABusyOneIsKeptWithoutPairing) {
     EXPECT_EQ(b->partner(), a);
 }
 
+// What a dating man finds her doing when his search finds her; her own update is held, so she stays as
+// the case left her.
+enum class Her { Idle, Mating, DatingAlone, DatingTaken };
+struct ClaimCase {
+    const char* name;
+    Her her;
+    bool claimed;
+};
+
+void PrintTo(const ClaimCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClaimTest : public CourtshipTest, public ::testing::WithParamInterface<ClaimCase> {};
+
+TEST_P(ClaimTest, ADatingManTakesOverHisFindUnlessSheCourtsSomebodyElse) {
+    const ClaimCase& c = GetParam();
+    Human* her = Adult({55, 0, 55}, Sex::Female);
+    // Made before the seeker, so that her own search finds him first.
+    Human* other =
+        c.her == Her::Idle ? nullptr : Adult({c.her == Her::Mating ? 56.0f : 58.0f, 0, 55}, Sex::Male);
+    Human* seeker = Adult({51, 0, 55}, Sex::Male);
+    Settle();
+    if (other) {
+        Eager(her);
+        Step(c.her == Her::Mating ? 3 : 2);
+        ASSERT_EQ(her->state(), c.her == Her::Mating ? State::Mating : State::Dating);
+        ASSERT_EQ(her->partner(), other);
+    }
+    her->SetEnabled(false);
+    if (c.her == Her::DatingAlone) {
+        engine::Destroy(&other->gameObject());
+        Step();
+        ASSERT_EQ(her->partner(), nullptr);
+    }
+
+    Eager(seeker);
+    Step(2);
+    EXPECT_EQ(seeker->partner(), her);
+    if (c.claimed) {
+        EXPECT_EQ(her->partner(), seeker);
+        EXPECT_EQ(her->state(), State::Dating);
+        EXPECT_EQ(seeker->state(), State::Dating);
+    } else {
+        EXPECT_EQ(her->partner(), other);
+        EXPECT_EQ(seeker->state(), State::Idle);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Claims, ClaimTest,
+                         ::testing::Values(ClaimCase{"Idle", Her::Idle, true},
+                                           ClaimCase{"MatingSomebodyElse", Her::Mating, true},
+                                           ClaimCase{"DatingWithoutAPartner", Her::DatingAlone, true},
+                                           ClaimCase{"DatingSomebodyElse", Her::DatingTaken, false}),
+                         [](const ::testing::TestParamInfo<ClaimCase>& info) { return info.param.name; });
+
+TEST_F(CourtshipTest, MatingStartsOnlyWhenTheCoupleStandsCloserThanOneAndAHalf) {
+    struct Case {
+        float distance;
+        bool mates;
+    };
+    const Case cases[] = {{1.45f, true}, {1.5f, false}, {1.55f, false}};
+    std::vector<std::array<Human*, 2>> couples;
+    float x = 15;  // one couple per cell, two cells apart: nobody finds another couple
+    for (const Case& c : cases) {
+        Human* man = Adult({x, 0, 55}, Sex::Male);
+        Human* woman = Adult({x + c.distance, 0, 55}, Sex::Female);
+        couples.push_back({man, woman});
+        x += 30;
+    }
+    Settle();
+    for (size_t i = 0; i < couples.size(); ++i) {
+        auto [man, woman] = couples[i];
+        for (Human* h : {man, woman}) h->agent()->SetEnabled(false);  // they stand where they are put
+        Vec3 at = man->transform().position();
+        at.x += cases[i].distance;
+        woman->transform().SetPosition(at);
+        Eager(woman);
+    }
+    Step(10);
+    for (size_t i = 0; i < couples.size(); ++i) {
+        auto [man, woman] = couples[i];
+        ASSERT_EQ(woman->partner(), man) << cases[i].distance;
+        EXPECT_EQ(woman->state(), cases[i].mates ? State::Mating : State::Dating) << cases[i].distance;
+    }
+}
+
 TEST_F(CourtshipTest, ACoupleMatesThenSheIsPregnantAndHerBubbleBringsTheBabyAndTheMoney) {
     Human* man = Adult({55, 0, 55}, Sex::Male);
     Human* woman = Adult({56, 0, 55}, Sex::Female);
@@ -198,6 +287,20 @@ TEST_F(CourtshipTest, MatingIsCancelledWhenThePartnerIsTakenOver) {
     Step();
     EXPECT_EQ(woman->state(), State::Idle);
     EXPECT_FALSE(woman->holdsParticles());
+}
+
+TEST_F(CourtshipTest, AMatingManWhosePartnerIsGoneGoesBackToIdle) {
+    Human* man = Adult({55, 0, 55}, Sex::Male);
+    Human* woman = Adult({56, 0, 55}, Sex::Female);
+    Settle();
+    Eager(woman);
+    Step(3);
+    ASSERT_EQ(man->state(), State::Mating);
+    // Her object is removed without a death: nothing releases him, and her mating routine is gone with her.
+    engine::Destroy(&woman->gameObject());
+    Step(2);
+    EXPECT_EQ(man->partner(), nullptr);
+    EXPECT_EQ(man->state(), State::Idle);
 }
 
 TEST_F(CourtshipTest, AGayManMatingMakesNobodyPregnant) {
@@ -356,6 +459,66 @@ TEST_F(CourtshipTest, EachBabyTakesTheSexOfTheSmallerCounter) {
     ASSERT_EQ(people.size(), before + 2);
     EXPECT_EQ(people[before]->sex(), Sex::Male);
     EXPECT_EQ(people[before + 1]->sex(), Sex::Female);
+}
+
+TEST_F(CourtshipTest, FourBabiesInFiveTakeEveryGeneFromBetweenTheirParentsTheRestAnyGene) {
+    Human* mother = Adult({55, 0, 55}, Sex::Female);
+    Human* father = Adult({56, 0, 55}, Sex::Male);
+    Settle();
+    Human::dontLogSpawn = true;  // thousands of births need not write the saved counters
+    const std::array<int32_t, 3> palette{settings.hairColorCount, settings.skinColorCount,
+                                         settings.forms[static_cast<size_t>(BodyForm::Man)].hairStyles};
+    auto fields = [](const Gene& g) { return std::array<int32_t, 3>{g.hairColor, g.skinColor, g.hairType}; };
+    struct Case {
+        const char* name;
+        Gene mother, father;
+        bool withFather;
+    };
+    const Case cases[] = {
+        {"like parents", {2, 3, 1}, {2, 3, 1}, true},
+        {"between parents", {1, 3, 2}, {3, 1, 0}, true},  // the father holds the lower ends of two ranges
+        {"no father", {2, 3, 1}, {}, false},
+    };
+    constexpr int kBirths = 6000;
+    for (const Case& c : cases) {
+        mother->SetGeneValue(c.mother);
+        father->SetGeneValue(c.father);
+        const auto m = fields(c.mother), f = fields(c.father);
+        std::array<std::vector<int>, 3> counts;
+        for (size_t k = 0; k < 3; ++k) counts[k].assign(static_cast<size_t>(palette[k]), 0);
+        int allBetween = 0;
+        for (int i = 0; i < kBirths; ++i) {
+            Human* baby = mother->Spawn(mother->transform().position(), c.withFather ? father : nullptr,
+                                        Sex::Female, 0);
+            ASSERT_NE(baby, nullptr);
+            const auto g = fields(baby->gene());
+            bool between = true;
+            for (size_t k = 0; k < 3; ++k) {
+                ASSERT_GE(g[k], 0);
+                ASSERT_LT(g[k], palette[k]);
+                ++counts[k][static_cast<size_t>(g[k])];
+                between = between && g[k] >= std::min(m[k], f[k]) && g[k] <= std::max(m[k], f[k]);
+            }
+            allBetween += between ? 1 : 0;
+            baby->Die();
+        }
+        // Inherited: each gene uniform over the parents' closed range; otherwise uniform over the palette.
+        const double inherited = c.withFather ? 0.8 : 0.0;
+        double betweenByChance = 1;
+        for (size_t k = 0; k < 3; ++k) {
+            const int32_t lo = std::min(m[k], f[k]), hi = std::max(m[k], f[k]);
+            betweenByChance *= static_cast<double>(hi - lo + 1) / palette[k];
+            for (int32_t v = 0; v < palette[k]; ++v) {
+                const double expected = inherited * (v >= lo && v <= hi ? 1.0 / (hi - lo + 1) : 0.0) +
+                                        (1 - inherited) / palette[k];
+                EXPECT_NEAR(static_cast<double>(counts[k][static_cast<size_t>(v)]) / kBirths, expected, 0.03)
+                    << c.name << ": gene " << k << " value " << v;
+            }
+        }
+        EXPECT_NEAR(static_cast<double>(allBetween) / kBirths, inherited + (1 - inherited) * betweenByChance,
+                    0.02)
+            << c.name;
+    }
 }
 
 TEST_F(CourtshipTest, APoppedBubblePaysAHundredTimesTheCubeOfTheMoneyMultiplier) {

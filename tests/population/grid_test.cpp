@@ -122,6 +122,27 @@ TEST_F(GridTest, ASmallPopulationMigratesOnlyNextToPeopleAndALargeOneToAnyFreeNe
     EXPECT_TRUE(PopulationGrid::Inside(far.target.x, far.target.y));
 }
 
+TEST_F(GridTest, UpToLoadFactorTwoAMigrationGoesOnlyToACellNextToPeople) {
+    RegisteredIn(5, 7);
+    struct Case {
+        int32_t loadFactor;
+        GridCell cell;
+        bool passes;
+    };
+    const Case cases[] = {
+        {1, {5, 6}, true}, {1, {5, 3}, false}, {2, {5, 6}, true}, {2, {5, 3}, false}, {3, {5, 3}, true},
+    };
+    for (const Case& c : cases) {
+        Human::loadFactor = c.loadFactor;
+        EXPECT_EQ(grid.NeighborCheck(c.cell), c.passes)
+            << "load factor " << c.loadFactor << ", cell " << c.cell.x << "," << c.cell.y;
+    }
+    // From the shore cell (5, 9) at load factor 2 only (5, 8), next to the registered person, is a target,
+    // though (6, 9) is free too.
+    Human::loadFactor = 2;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(grid.Migrate(5, 9).target, (GridCell{5, 8}));
+}
+
 TEST_F(GridTest, NearbyQueriesLookAtTheCellAndItsNeighbours) {
     Human* h = RegisteredIn(5, 5, Sex::Female);
     EXPECT_TRUE(Human::CheckNearbyPopulation({65, 0, 65}));   // diagonal

@@ -1,7 +1,12 @@
 // A person's life: who the founding people are, when a person may date, what a birth counts, death and
-// the restart, a pooled life starting clean, growing up, the load factor, random walks and the win.
+// the restart, a pooled life starting clean, growing up, the load factor, who is gay, when an idle person
+// registers, where and for how long it migrates, random walks and the win.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "engine/reactive/reactive_value.h"
 #include "engine/tween/tweens.h"
@@ -298,6 +303,118 @@ TEST_F(HumanTest, IdlePeopleWanderOnlyFromLoadFactorThree) {
     }
     EXPECT_GT(rests, 0);
     EXPECT_GT(walks, 0);
+}
+
+TEST_F(HumanTest, NobodyIsGayWhileTheAreaHasTenPeopleOrFewerAndThenAboutOneInTen) {
+    SetCounters(1, 1);
+    Human* h = FirstPerson({20, 0, 20}, Sex::Male);
+    struct Case {
+        int32_t populationBefore;  // initialisations before this one
+        int lives;
+        double low, high;  // share of gay lives
+    };
+    // Enough lives that one in nine or one in eleven falls outside the bounds.
+    for (Case c : {Case{0, 2000, 0, 0}, Case{10, 2000, 0, 0}, Case{11, 40000, 0.095, 0.105}}) {
+        int gay = 0;
+        for (int i = 0; i < c.lives; ++i) {
+            Human::totalPopulation = c.populationBefore;
+            h->Init();
+            gay += h->gay() ? 1 : 0;
+            if (i % 1000 == 0) Step();  // lets the lives' one-frame routines run out
+        }
+        const double share = static_cast<double>(gay) / c.lives;
+        EXPECT_GE(share, c.low) << "after " << c.populationBefore << " people";
+        EXPECT_LE(share, c.high) << "after " << c.populationBefore << " people";
+    }
+}
+
+TEST_F(HumanTest, AnIdlePersonRegistersWhereItStandsOnEveryThirtiethOfItsFramesOnly) {
+    SetCounters(1, 1);
+    Human::datingEnabled = false;
+    Human* h = FirstPerson({25, 0, 35}, Sex::Male);
+    Step();
+    ASSERT_EQ(h->cellX(), 2);
+    struct Case {
+        int framesAfterRegistering;  // when it is carried to the other cell
+        float x;
+        int32_t cell;
+    };
+    for (Case c : {Case{1, 45, 4}, Case{14, 65, 6}, Case{29, 25, 2}}) {
+        while (h->tick() % 30 != 0) Step();
+        Step(c.framesAfterRegistering);
+        Vec3 p = h->transform().position();
+        p.x = c.x;
+        h->transform().SetPosition(p);  // a standing agent does not pull its object back
+        int waited = 0;
+        while (h->cellX() != c.cell && waited < 100) {
+            Step();
+            ++waited;
+        }
+        EXPECT_EQ(h->cellX(), c.cell);
+        EXPECT_EQ(waited, 30 - c.framesAfterRegistering)
+            << "carried " << c.framesAfterRegistering << " frames in";
+        EXPECT_EQ(h->tick() % 30, 0);
+    }
+}
+
+// A shore cell packed full whose only free orthogonal neighbour is (1, 0): whoever else stands in it
+// migrates there at its next registration once the load factor is 2.
+class MigrationTest : public HumanTest {
+protected:
+    static constexpr float kTargetX = 15, kTargetZ = 97;  // centre of cell (1, 0)
+
+    MigrationTest() {
+        SetCounters(1, 1);
+        Human::datingEnabled = false;
+        Human::SetGridOffset(0, 92);  // cell (0, 0) reaches into the sea, (0, 1) lies in it
+        const int32_t room = Human::Grid().maxPop(0, 0);
+        for (int32_t i = 0; i < room; ++i)
+            FirstPerson({1.0f + 0.25f * static_cast<float>(i), 0, 95}, Sex::Male);
+        Step();
+        EXPECT_FALSE(Human::Grid().CellFree(0, 0));
+    }
+    std::vector<Human*> Migrants(int count) {
+        std::vector<Human*> out;
+        for (int i = 0; i < count; ++i) out.push_back(FirstPerson({5, 0, 97}, Sex::Male));
+        Human::loadFactor = 2;
+        return out;
+    }
+};
+
+TEST_F(MigrationTest, AMigrantHeadsForTheTargetCellsCentreOffsetByThreeToFiveUnitsInAnyDirection) {
+    std::vector<Human*> migrants = Migrants(80);
+    // They were made in the same frame, so they register in the same frames.
+    for (int i = 0; i < 60 && migrants[0]->state() != State::Migrating; ++i) Step();
+    float nearest = 10, farthest = 0;
+    bool quadrants[4] = {};
+    for (Human* h : migrants) {
+        ASSERT_EQ(h->state(), State::Migrating);
+        const Vec3 to = h->agent()->destination();
+        const float dx = to.x - kTargetX, dz = to.z - kTargetZ;
+        const float r = std::hypot(dx, dz);
+        EXPECT_GE(r, 3.0f - 1e-4f) << to.x << "," << to.z;
+        EXPECT_LE(r, 5.0f + 1e-4f) << to.x << "," << to.z;
+        nearest = std::min(nearest, r);
+        farthest = std::max(farthest, r);
+        quadrants[(dx > 0 ? 1 : 0) + (dz > 0 ? 2 : 0)] = true;
+    }
+    EXPECT_LT(nearest, 3.2f);
+    EXPECT_GT(farthest, 4.8f);
+    for (bool q : quadrants) EXPECT_TRUE(q);
+}
+
+TEST_F(MigrationTest, AMigrationThatDoesNotArriveEndsAfterTwentySecondsOfGameTime) {
+    Human* h = Migrants(1)[0];
+    h->agent()->SetIsStopped(true);  // keeps its path but never gets closer, as when walled in
+    for (int i = 0; i < 60 && h->state() != State::Migrating; ++i) Step();
+    ASSERT_EQ(h->state(), State::Migrating);
+    const float start = engine::Time::time();
+    while (h->state() == State::Migrating && engine::Time::time() - start < 30) Step();
+    const float took = engine::Time::time() - start;
+    EXPECT_EQ(h->state(), State::Idle);
+    EXPECT_GT(took, 20.0f);
+    EXPECT_LE(took, 20.0f + kDt + 1e-3f);
+    EXPECT_GT(h->agent()->remainingDistance(), 1.0f);
 }
 
 }  // namespace
