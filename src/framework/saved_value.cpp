@@ -83,8 +83,15 @@ void SavedValue<void>::Write(const std::string& path, const std::function<std::s
         return;
     }
     try {
-        engine::files::CreateDirectories(ContextPath());
-        engine::files::WriteAtomic(path, text);
+        // The folder is made only when a write finds it missing: a stat per write adds up at thousands
+        // of births.
+        try {
+            engine::files::WriteAtomic(path, text);
+        } catch (const std::exception&) {
+            if (engine::files::IsDirectory(ContextPath())) throw;
+            engine::files::CreateDirectories(ContextPath());
+            engine::files::WriteAtomic(path, text);
+        }
     } catch (const std::exception& e) {
         ++failedWrites;
         if (failingPaths.insert(path).second)
