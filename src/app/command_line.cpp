@@ -73,7 +73,9 @@ std::string UsageText() {
            "                        tutorial, bubble or win (needs --screenshot; fails if M never comes)\n"
            "  --help                print this list\n"
            "Every option is given at most once; a value is the whole next argument (no spaces around a\n"
-           "number) and never starts with \"--\". Bad arguments: one line on stderr, exit code 2.\n";
+           "number) and never starts with \"--\". Bad arguments: one line on stderr, exit code 2.\n"
+           "SIGINT (Ctrl-C) or SIGTERM ends any run as closing the window does: progress saved, the report\n"
+           "written, exit code 0 (a second signal ends it at once).\n";
 }
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {

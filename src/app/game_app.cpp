@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
 #include "app/autoplay_bot.h"
 #include "app/screenshot_moment.h"
+#include "app/stop_signals.h"
 #include "content/game_scene.h"
 #include "economy/assets_dir.h"
 #include "economy/game_config.h"
@@ -157,7 +159,7 @@ void GameApp::RunHeadless(RunReport& report) {
     long long frame = 0;
     double elapsed = 0;
     const long long defaultFrames = 600;  // a headless run with no stop given ends after 10 s of game
-    while (true) {
+    while (!StopSignals::Requested()) {
         if (options_.frames && frame >= *options_.frames) break;
         if (options_.seconds && elapsed >= *options_.seconds) break;
         if (!options_.frames && !options_.seconds && frame >= defaultFrames) break;
@@ -180,7 +182,7 @@ void GameApp::RunWindowed(RunReport& report) {
     Clock::time_point previous = begin;
     long long frame = 0;
     double elapsed = 0;
-    while (!shell.quitRequested()) {
+    while (!shell.quitRequested() && !StopSignals::Requested()) {
         if (options_.frames && frame >= *options_.frames) break;
         if (options_.seconds && elapsed >= *options_.seconds) break;
         const Clock::time_point start = Clock::now();
@@ -217,6 +219,9 @@ int GameApp::Run() {
         RunWindowed(report);
     else
         RunHeadless(report);
+    if (StopSignals::Requested())
+        engine::Log::Info(std::string("stopping on ") + strsignal(StopSignals::Signal()) + ", as asked");
+    // A signal ends the run as a closed window does: the game hears focus loss and quit, and saves.
     s_->loop.NotifyFocus(false);
     s_->loop.NotifyQuit();
     engine::files::FlushDurable();

@@ -17,7 +17,8 @@ public:
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
 
-    /// Runs frames until --frames/--seconds are used up; returns the process exit code.
+    /// Runs frames until --frames/--seconds are used up, the window closes or SIGINT/SIGTERM asks to stop
+    /// (StopSignals); returns the process exit code.
     int Run();
 
 private:
