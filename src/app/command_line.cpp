@@ -75,7 +75,9 @@ std::string UsageText() {
            "Every option is given at most once; a value is the whole next argument (no spaces around a\n"
            "number) and never starts with \"--\". Bad arguments: one line on stderr, exit code 2.\n"
            "SIGINT (Ctrl-C) or SIGTERM ends any run as closing the window does: progress saved, the report\n"
-           "written, exit code 0 (a second signal ends it at once).\n";
+           "written, exit code 0 (a second signal ends it at once).\n"
+           "Exit codes: 0 a normal end or a stop by signal; 1 content that cannot be read or a level that\n"
+           "cannot be built, an unwritable report, a --screenshot-on moment that never came; 2 bad arguments.\n";
 }
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {

@@ -170,6 +170,7 @@ void GameApp::RunHeadless(RunReport& report) {
         report.AddFrame(std::chrono::duration<double, std::milli>(end - start).count());
         elapsed += dt;
         ++frame;
+        if (!s_->scene->navMeshFailure().empty()) break;
     }
     report.frames = frame;
     report.seconds = elapsed;
@@ -197,6 +198,7 @@ void GameApp::RunWindowed(RunReport& report) {
         s_->loop.Step(static_cast<float>(delta));
         report.AddFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         ++frame;
+        if (!s_->scene->navMeshFailure().empty()) break;
         // On a fixed step the run's clock is the game's, so that --seconds means what it means headless.
         if (options_.dtGiven)
             elapsed += delta;
@@ -234,6 +236,12 @@ int GameApp::Run() {
     if (options_.report) {
         FillReport(report);
         report.Write(*options_.report);
+    }
+    // No area could start without its navmesh: bad content, like an unreadable level at start-up.
+    const std::string navMeshFailure = s_->scene->navMeshFailure();
+    if (!navMeshFailure.empty()) {
+        std::fprintf(stderr, "tiny-nations: %s\n", navMeshFailure.c_str());
+        return 1;
     }
     if (options_.screenshotOn && !s_->moment) {
         std::fprintf(stderr, "tiny-nations: the %s moment did not come within the run; no screenshot taken\n",
