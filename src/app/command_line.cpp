@@ -1,28 +1,38 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <set>
 #include <string_view>
+#include <utility>
 
 #include "engine/platform/files.h"
 
 namespace game {
 namespace {
 
+// The bounds of the numeric options. A step below kMinDt would make a run of any length take millions of
+// frames per simulated second; above kMaxDt the loop clamps the delta anyway. kMaxSeconds keeps the run's
+// clock (a sum of steps) exact enough to reach its end at the smallest step.
+constexpr double kMinDt = 1e-4;
+constexpr double kMaxDt = 1.0;
+constexpr double kMaxSeconds = 1e9;
+
+/// The whole text is the number: no sign the type cannot hold, no spaces, nothing after it, finite.
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
     if (text.empty()) return false;
+    const char* end = text.data() + text.size();
     if constexpr (std::is_floating_point_v<T>) {
-        std::string copy(text);
-        char* end = nullptr;
-        double v = std::strtod(copy.c_str(), &end);
-        if (end != copy.c_str() + copy.size() || !std::isfinite(v)) return false;
-        out = static_cast<T>(v);
-        return true;
+        // from_chars, unlike strtod, takes neither leading spaces nor a '+', hex or the locale's comma.
+        auto [ptr, ec] = std::from_chars(text.data(), end, out, std::chars_format::general);
+        return ec == std::errc() && ptr == end && std::isfinite(out);
     } else {
-        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-        return ec == std::errc() && ptr == text.data() + text.size();
+        auto [ptr, ec] = std::from_chars(text.data(), end, out);
+        return ec == std::errc() && ptr == end;
     }
 }
 
@@ -41,10 +51,10 @@ std::string UsageText() {
     return std::string(
                "Usage: tiny-nations [options]\n"
                "  --headless            no window; real time advances by --dt per frame (deterministic)\n"
-               "  --dt S                seconds per frame (default 1/60); given in a window, every frame\n"
+               "  --dt S                seconds per frame, 0.0001 to 1 (default 1/60); given in a window, every frame\n"
                "                        steps by exactly S, uncapped: deterministic and fast\n"
                "  --frames N            stop after N frames\n"
-               "  --seconds S           stop after S seconds of real time (game time if headless or --dt)\n"
+               "  --seconds S           stop after S seconds of real time (game time if headless or --dt), at most 1e9\n"
                "  --data-dir DIR        the persistent data folder: the saved game, analytics, tester files;\n"
                "                        default $XDG_DATA_HOME/tiny-nations, else ~/.local/share/tiny-nations,\n"
                "                        here ") +
@@ -61,111 +71,107 @@ std::string UsageText() {
            "  --screenshot FILE     save a PNG of the last frame before exit (windowed)\n"
            "  --screenshot-on M     end the run on the first frame showing M and save that one:\n"
            "                        tutorial, bubble or win (needs --screenshot; fails if M never comes)\n"
-           "  --help                print this list\n";
+           "  --help                print this list\n"
+           "Every option is given at most once; a value is the whole next argument (no spaces around a\n"
+           "number) and never starts with \"--\". Bad arguments: one line on stderr, exit code 2.\n"
+           "SIGINT (Ctrl-C) or SIGTERM ends any run as closing the window does: progress saved, the report\n"
+           "written, exit code 0 (a second signal ends it at once).\n"
+           "Exit codes: 0 a normal end or a stop by signal; 1 content that cannot be read or a level that\n"
+           "cannot be built, an unwritable report, a --screenshot-on moment that never came; 2 bad arguments.\n";
 }
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
     ParseResult r;
     CommandLine& o = r.options;
+    std::set<std::string, std::less<>> seen;
+    auto fail = [&r](std::string message) {
+        r.error = std::move(message);
+        return r;
+    };
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        auto value = [&](std::string_view& out) -> bool {
-            if (i + 1 >= argc) {
-                r.error = std::string(arg) + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string_view v;
-        if (arg == "--headless") {
+        // -h is --help's short name: giving both is a repeat too.
+        const std::string_view name = arg == "-h" ? std::string_view("--help") : arg;
+        static constexpr std::string_view kOptions[] = {
+            "--headless", "--autoplay", "--help",          "--dt",  "--frames", "--seconds",   "--seed",
+            "--data-dir", "--report",   "--remote-config", "--ads", "--screenshot", "--screenshot-on"};
+        if (std::find(std::begin(kOptions), std::end(kOptions), name) == std::end(kOptions))
+            return fail("unknown option '" + std::string(arg) + "' (see --help)");
+        if (!seen.emplace(name).second) return fail(std::string(name) + " is given more than once");
+        if (name == "--headless") {
             o.headless = true;
-        } else if (arg == "--autoplay") {
+            continue;
+        }
+        if (name == "--autoplay") {
             o.autoplay = true;
-        } else if (arg == "--help" || arg == "-h") {
+            continue;
+        }
+        if (name == "--help") {
             o.help = true;
-        } else if (arg == "--dt") {
-            if (!value(v)) return r;
-            float dt = 0;
-            if (!ParseNumber(v, dt) || dt <= 0 || dt > 1) {
-                r.error = "--dt needs a number of seconds in (0, 1], got '" + std::string(v) + "'";
-                return r;
-            }
-            o.dt = dt;
+            continue;
+        }
+        // Every other option takes a value. One that starts with "--" is the next option, not a value: a
+        // forgotten value must not turn the following flag into a file name.
+        if (i + 1 >= argc) return fail(std::string(name) + " needs a value");
+        const std::string_view v = argv[++i];
+        if (v.substr(0, 2) == "--")
+            return fail(std::string(name) + " needs a value, got the option '" + std::string(v) + "'");
+        std::string quoted = "'";
+        quoted.append(v).push_back('\'');
+        if (name == "--dt") {
+            double dt = 0;
+            if (!ParseNumber(v, dt) || dt < kMinDt || dt > kMaxDt)
+                return fail("--dt needs a number of seconds from 0.0001 to 1, got " + quoted);
+            o.dt = static_cast<float>(dt);
             o.dtGiven = true;
-        } else if (arg == "--frames") {
-            if (!value(v)) return r;
+        } else if (name == "--frames") {
             long long n = 0;
-            if (!ParseNumber(v, n) || n < 0) {
-                r.error = "--frames needs a whole number >= 0, got '" + std::string(v) + "'";
-                return r;
-            }
+            if (!ParseNumber(v, n) || n < 0) return fail("--frames needs a whole number >= 0, got " + quoted);
             o.frames = n;
-        } else if (arg == "--seconds") {
-            if (!value(v)) return r;
+        } else if (name == "--seconds") {
             double s = 0;
-            if (!ParseNumber(v, s) || s < 0) {
-                r.error = "--seconds needs a number >= 0, got '" + std::string(v) + "'";
-                return r;
-            }
+            if (!ParseNumber(v, s) || s < 0 || s > kMaxSeconds)
+                return fail("--seconds needs a number from 0 to 1e9, got " + quoted);
             o.seconds = s;
-        } else if (arg == "--seed") {
-            if (!value(v)) return r;
+        } else if (name == "--seed") {
             unsigned long long s = 0;
-            if (!ParseNumber(v, s)) {
-                r.error = "--seed needs a whole number >= 0, got '" + std::string(v) + "'";
-                return r;
-            }
+            if (!ParseNumber(v, s)) return fail("--seed needs a whole number from 0 to 2^64-1, got " + quoted);
             o.seed = s;
-        } else if (arg == "--data-dir" || arg == "--remote-config" || arg == "--report" || arg == "--screenshot") {
-            if (!value(v)) return r;
-            if (v.empty()) {
-                r.error = std::string(arg) + " needs a non-empty path";
-                return r;
-            }
+        } else if (name == "--data-dir" || name == "--remote-config" || name == "--report" ||
+                   name == "--screenshot") {
+            if (v.empty()) return fail(std::string(name) + " needs a non-empty path");
             std::string path(v);
-            if (arg == "--data-dir")
+            if (name == "--data-dir")
                 o.dataDir = path;
-            else if (arg == "--remote-config")
+            else if (name == "--remote-config")
                 o.remoteConfig = path;
-            else if (arg == "--report")
+            else if (name == "--report")
                 o.report = path;
             else
                 o.screenshot = path;
-        } else if (arg == "--screenshot-on") {
-            if (!value(v)) return r;
+        } else if (name == "--screenshot-on") {
             if (v == "tutorial")
                 o.screenshotOn = ScreenshotMoment::Tutorial;
             else if (v == "bubble")
                 o.screenshotOn = ScreenshotMoment::Bubble;
             else if (v == "win")
                 o.screenshotOn = ScreenshotMoment::Win;
-            else {
-                r.error = "--screenshot-on must be tutorial, bubble or win, got '" + std::string(v) + "'";
-                return r;
-            }
-        } else if (arg == "--ads") {
-            if (!value(v)) return r;
+            else
+                return fail("--screenshot-on must be tutorial, bubble or win, got " + quoted);
+        } else if (name == "--ads") {
             if (v == "ready")
                 o.ads = AdsMode::Ready;
             else if (v == "none")
                 o.ads = AdsMode::None;
             else if (v == "fail")
                 o.ads = AdsMode::Fail;
-            else {
-                r.error = "--ads must be ready, none or fail, got '" + std::string(v) + "'";
-                return r;
-            }
-        } else {
-            r.error = "unknown option '" + std::string(arg) + "' (see --help)";
-            return r;
+            else
+                return fail("--ads must be ready, none or fail, got " + quoted);
         }
     }
-    if (o.screenshotOn && !o.screenshot) {
-        r.error = "--screenshot-on needs --screenshot FILE";
-    } else if (o.screenshotOn && o.headless) {
-        r.error = "--screenshot-on needs the window; it cannot be used with --headless";
-    }
+    if (o.screenshotOn && !o.screenshot) return fail("--screenshot-on needs --screenshot FILE");
+    if (o.screenshotOn && o.headless)
+        return fail("--screenshot-on needs the window; it cannot be used with --headless");
     return r;
 }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
 #include "app/autoplay_bot.h"
 #include "app/screenshot_moment.h"
+#include "app/stop_signals.h"
 #include "content/game_scene.h"
 #include "economy/assets_dir.h"
 #include "economy/game_config.h"
@@ -166,7 +168,7 @@ void GameApp::RunHeadless(RunReport& report) {
     long long frame = 0;
     double elapsed = 0;
     const long long defaultFrames = 600;  // a headless run with no stop given ends after 10 s of game
-    while (true) {
+    while (!StopSignals::Requested()) {
         if (options_.frames && frame >= *options_.frames) break;
         if (options_.seconds && elapsed >= *options_.seconds) break;
         if (!options_.frames && !options_.seconds && frame >= defaultFrames) break;
@@ -177,6 +179,7 @@ void GameApp::RunHeadless(RunReport& report) {
         report.AddFrame(std::chrono::duration<double, std::milli>(end - start).count());
         elapsed += dt;
         ++frame;
+        if (!s_->scene->navMeshFailure().empty()) break;
     }
     report.frames = frame;
     report.seconds = elapsed;
@@ -189,7 +192,7 @@ void GameApp::RunWindowed(RunReport& report) {
     Clock::time_point previous = begin;
     long long frame = 0;
     double elapsed = 0;
-    while (!shell.quitRequested()) {
+    while (!shell.quitRequested() && !StopSignals::Requested()) {
         if (options_.frames && frame >= *options_.frames) break;
         if (options_.seconds && elapsed >= *options_.seconds) break;
         const Clock::time_point start = Clock::now();
@@ -204,6 +207,7 @@ void GameApp::RunWindowed(RunReport& report) {
         s_->loop.Step(static_cast<float>(delta));
         report.AddFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         ++frame;
+        if (!s_->scene->navMeshFailure().empty()) break;
         // On a fixed step the run's clock is the game's, so that --seconds means what it means headless.
         if (options_.dtGiven)
             elapsed += delta;
@@ -226,6 +230,9 @@ int GameApp::Run() {
         RunWindowed(report);
     else
         RunHeadless(report);
+    if (StopSignals::Requested())
+        engine::Log::Info(std::string("stopping on ") + strsignal(StopSignals::Signal()) + ", as asked");
+    // A signal ends the run as a closed window does: the game hears focus loss and quit, and saves.
     s_->loop.NotifyFocus(false);
     s_->loop.NotifyQuit();
     engine::files::FlushDurable();
@@ -238,6 +245,12 @@ int GameApp::Run() {
     if (options_.report) {
         FillReport(report);
         report.Write(*options_.report);
+    }
+    // No area could start without its navmesh: bad content, like an unreadable level at start-up.
+    const std::string navMeshFailure = s_->scene->navMeshFailure();
+    if (!navMeshFailure.empty()) {
+        std::fprintf(stderr, "tiny-nations: %s\n", navMeshFailure.c_str());
+        return 1;
     }
     if (options_.screenshotOn && !s_->moment) {
         std::fprintf(stderr, "tiny-nations: the %s moment did not come within the run; no screenshot taken\n",

@@ -17,7 +17,9 @@ public:
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
 
-    /// Runs frames until --frames/--seconds are used up; returns the process exit code.
+    /// Runs frames until --frames/--seconds are used up, the window closes, SIGINT/SIGTERM asks to stop
+    /// (StopSignals) or a level's navmesh fails to build; returns the process exit code (1 for that failure,
+    /// with its one-line reason on stderr).
     int Run();
 
 private:

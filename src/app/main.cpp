@@ -1,16 +1,23 @@
 // tiny-nations: the game's executable. Parses the command line, then runs the game.
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <exception>
 
 #include "app/command_line.h"
 #include "app/game_app.h"
+#include "app/stop_signals.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "framework/utils/ienumerable_extensions.h"
 #include "framework/utils/linq_extensions.h"
 
 int main(int argc, char** argv) {
+    // Before any part of SDL starts: its own SIGINT/SIGTERM handlers would turn a signal into a quit event
+    // that a headless run never reads. Ours below stop every kind of run. Overriding, so that no environment
+    // variable brings SDL's back.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     game::ParseResult parsed = game::ParseCommandLine(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "tiny-nations: %s\n", parsed.error.c_str());
@@ -27,6 +34,7 @@ int main(int argc, char** argv) {
     game::IEnumerableExtensions::Generator().Seed(seed ^ 0x5151);
     game::LinqExtensions::Generator().Seed(seed ^ 0xA2A2);
     try {
+        game::StopSignals::Install();
         game::GameApp app(opt);
         return app.Run();
     } catch (const std::exception& e) {

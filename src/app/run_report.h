@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_time_summary.h"
+
 namespace game {
 
-/// Collects per-frame CPU times during a run and the game's final numbers, and writes them as JSON.
+/// Summarises per-frame CPU times during a run (in fixed memory) and the game's final numbers, and writes
+/// them as JSON.
 class RunReport {
 public:
-    void AddFrame(double cpuMs) { frameMs_.push_back(cpuMs); }
+    void AddFrame(double cpuMs) { frameMs_.Add(cpuMs); }
 
     long long frames = 0;
     double seconds = 0;
@@ -29,15 +32,17 @@ public:
     };
     std::optional<Point> screenshotFocus;
 
-    /// Percentile (0..100) of the recorded frame times; 0 without frames.
-    double FramePercentile(double p) const;
-    double FrameMax() const;
+    /// Percentile (0..100) of the recorded frame times, within FrameTimeSummary's stated error; 0 without
+    /// frames.
+    double FramePercentile(double p) const { return frameMs_.Percentile(p); }
+    /// The longest recorded frame time, exact; 0 without frames.
+    double FrameMax() const { return frameMs_.Max(); }
     std::string ToJson() const;
     /// Writes the JSON atomically; throws std::runtime_error naming the path on failure.
     void Write(const std::string& path) const;
 
 private:
-    std::vector<double> frameMs_;
+    FrameTimeSummary frameMs_;
 };
 
 }  // namespace game

@@ -145,9 +145,16 @@ GameScene::GameScene(const GameConfig& config, const std::string& assetsDir, boo
     BuildCameraRig();
     BuildHudAndPanels();
     BuildInput();
-    GameObject::Create("NavMeshLoader")->AddComponent<NavMeshLoader>()->Begin(std::move(grounds), headless);
+    NavMeshLoader* loader = GameObject::Create("NavMeshLoader")->AddComponent<NavMeshLoader>();
+    loader->Begin(std::move(grounds), headless);
+    navMeshLoader_ = loader;
 }
 
 GameScene::~GameScene() = default;
+
+std::string GameScene::navMeshFailure() const {
+    const NavMeshLoader* loader = navMeshLoader_.Get();
+    return loader ? loader->failure() : std::string();
+}
 
 }  // namespace game

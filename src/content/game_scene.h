@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/object.h"
+
 namespace engine {
 class NavBuildJob;
 }
@@ -14,6 +16,7 @@ class NavBuildJob;
 namespace game {
 
 struct GameConfig;
+class NavMeshLoader;
 
 /// Builds the scene into the current loop and starts the levels' navmesh build on a worker thread.
 class GameScene {
@@ -26,8 +29,14 @@ public:
     GameScene(const GameScene&) = delete;
     GameScene& operator=(const GameScene&) = delete;
 
+    /// Why a level's navmesh could not be built (naming the level), or empty: the run cannot go on then.
+    std::string navMeshFailure() const;
+
     /// Founding people placed per area.
     static constexpr int kFoundersPerArea = 2;
+
+private:
+    engine::Ref<NavMeshLoader> navMeshLoader_;
 };
 
 }  // namespace game

@@ -24,24 +24,24 @@ void NavMeshLoader::Begin(std::vector<engine::LevelGround> levels, bool waitForR
 
 void NavMeshLoader::Update() {
     if (done_ || !job_) return;
-    std::optional<std::vector<engine::LevelNavBuild>> results;
+    double totalMs = 0;
+    size_t levels = 0;
     try {
-        results = wait_ ? std::optional(job_->Wait()) : job_->TryTake();
+        std::optional<std::vector<engine::LevelNavBuild>> results = wait_ ? std::optional(job_->Wait()) : job_->TryTake();
+        if (!results) return;
+        levels = results->size();
+        for (engine::LevelNavBuild& build : *results) {
+            totalMs += build.buildMs;
+            build.navMesh.id = build.id;
+            LevelNavMeshes::Add(std::move(build.navMesh));
+        }
     } catch (const std::exception& e) {
-        // A level that cannot be built leaves its area waiting; say so once, not every frame.
-        engine::Log::Exception(e, "navmesh build");
+        failure_ = e.what();
         done_ = true;
         job_.reset();
         return;
     }
-    if (!results) return;
-    double totalMs = 0;
-    for (engine::LevelNavBuild& build : *results) {
-        totalMs += build.buildMs;
-        build.navMesh.id = build.id;
-        LevelNavMeshes::Add(std::move(build.navMesh));
-    }
-    engine::Log::Info("navmeshes ready: " + std::to_string(results->size()) + " levels, " +
+    engine::Log::Info("navmeshes ready: " + std::to_string(levels) + " levels, " +
                       std::to_string(static_cast<int>(totalMs)) + " ms of building");
     done_ = true;
     job_.reset();

@@ -1,8 +1,10 @@
 #pragma once
 // Builds every level's navmesh on a worker thread at start-up and files the results for the map areas,
-// polling once per frame so the build never stalls a frame.
+// polling once per frame so the build never stalls a frame. A level that cannot be built is bad content:
+// no area could ever start, so the loader keeps the reason for the app to end the run with.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -20,6 +22,8 @@ public:
     /// seeded run would not repeat.
     void Begin(std::vector<engine::LevelGround> levels, bool waitForResults);
     bool done() const { return done_; }
+    /// Why the build failed (naming the level), or empty while it has not.
+    const std::string& failure() const { return failure_; }
 
 protected:
     void Update() override;
@@ -28,6 +32,7 @@ private:
     std::unique_ptr<engine::NavBuildJob> job_;
     bool done_ = false;
     bool wait_ = false;
+    std::string failure_;
 };
 
 }  // namespace game

@@ -3,10 +3,13 @@
 // first game is pictured at must show what they are named for.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stb_image.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -225,6 +229,66 @@ TEST_F(WindowTest, UnwritableScreenshotIsAClearFailure) {
     const int code = RunGame("--frames 3 --screenshot /nonexistent-folder/shot.png");
     EXPECT_NE(code, 0);
     EXPECT_NE(log.find("/nonexistent-folder/shot.png"), std::string::npos) << log;
+}
+
+TEST_F(WindowTest, SigtermEndsAWindowedRunAsClosingTheWindowDoes) {
+    using Clock = std::chrono::steady_clock;
+    const fs::path pidFile = dir / "pid", codeFile = dir / "code", report = dir / "report.json",
+                   firstValue = dir / "data" / "save6" / "aging";
+    const pid_t xvfb = ::fork();
+    ASSERT_GE(xvfb, 0);
+    if (xvfb == 0) {
+        // The game's own pid, not xvfb-run's, is the one to signal, and its own exit code the one to check:
+        // xvfb-run's can be 1 when parallel runs race for a display number and its clean-up finds no server.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        if (!std::freopen((dir / "log.txt").c_str(), "w", stderr)) ::_exit(126);
+        const std::string data = (dir / "data").string();
+        ::execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1080x1920x24", "sh", "-c",
+                 "pid=$1; code=$2; shift 2; \"$@\" & echo $! > \"$pid\"; wait $!; echo $? > \"$code\"", "sh",
+                 pidFile.c_str(), codeFile.c_str(), TN_GAME_EXE, "--autoplay", "--dt", "0.05",
+                 "--seconds", "100000", "--data-dir", data.c_str(), "--report", report.c_str(),
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const auto readLog = [this] {
+        std::ifstream in(dir / "log.txt");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    int status = 0;
+    bool ended = false;
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(120);
+    while (!(fs::exists(pidFile) && fs::exists(firstValue)) && Clock::now() < deadline && !ended) {
+        ended = ::waitpid(xvfb, &status, WNOHANG) == xvfb;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(ended) << "the game ended before the signal:\n" << readLog();
+    ASSERT_TRUE(fs::exists(firstValue)) << readLog();
+    std::ifstream pidIn(pidFile);
+    pid_t game = 0;
+    pidIn >> game;
+    ASSERT_GT(game, 0);
+    ASSERT_EQ(::kill(game, SIGTERM), 0);
+    deadline = Clock::now() + std::chrono::seconds(20);  // the game, then xvfb-run's clean-up of the server
+    while (!ended && Clock::now() < deadline) {
+        ended = ::waitpid(xvfb, &status, WNOHANG) == xvfb;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+        ::kill(game, SIGKILL);
+        ::waitpid(xvfb, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the windowed game went on after SIGTERM\n" << readLog();
+    std::ifstream codeIn(codeFile);
+    int code = -1;
+    codeIn >> code;
+    EXPECT_EQ(code, 0) << readLog();
+    std::ifstream in(report);
+    const nlohmann::json r = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(r.is_object()) << readLog();
+    EXPECT_LT(r["seconds"].get<double>(), 100000.0);
+    EXPECT_EQ(r["errors"].get<int>(), 0) << readLog();
 }
 
 }  // namespace
