@@ -255,16 +255,17 @@ TEST(Scenario, AKilledRunLeavesFilesThatParseAndPlayResumes) {
 
 TEST(Scenario, SigtermStopsAHeadlessRunWhoseHapticsArePlaying) {
     // A headless run reads no SDL events: were an SDL subsystem to install its signal handlers, SIGTERM would
-    // become an unread quit event and the run would play on to its natural end and exit 0.
+    // become an unread quit event and the run would play on to its natural end.
     DataDir dir("sigterm");
     const fs::path log = dir.path() / "stderr.txt";
+    const fs::path report = dir.path() / "report.json";
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (!std::freopen(log.c_str(), "w", stderr)) ::_exit(126);
         std::string dataDir = dir.path().string();
         ::execl(TN_GAME_EXE, TN_GAME_EXE, "--headless", "--autoplay", "--seed", "4", "--seconds", "3000",
-                "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
+                "--data-dir", dataDir.c_str(), "--report", report.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     // Without a rumble controller every vibration is logged: the first collected coin's line shows that the
@@ -279,8 +280,11 @@ TEST(Scenario, SigtermStopsAHeadlessRunWhoseHapticsArePlaying) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(vibrated) << ReadFile(log);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    // A requested stop ends the run as closing the window does: exit 0 with the report written early.
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(fs::exists(report)) << ReadFile(log);
+    EXPECT_LT(json::parse(ReadFile(report))["seconds"].get<double>(), 3000.0);
 }
 
 TEST(Scenario, DamagedSavedValuesStartQuicklyWithOneWarningAndPlayOn) {
