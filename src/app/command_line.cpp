@@ -77,7 +77,8 @@ std::string UsageText() {
            "SIGINT (Ctrl-C) or SIGTERM ends any run as closing the window does: progress saved, the report\n"
            "written, exit code 0 (a second signal ends it at once).\n"
            "Exit codes: 0 a normal end or a stop by signal; 1 content that cannot be read or a level that\n"
-           "cannot be built, an unwritable report, a --screenshot-on moment that never came; 2 bad arguments.\n";
+           "cannot be built, an unwritable report, a --screenshot-on moment that never came, a headless run\n"
+           "whose saves failed (the report's saveErrors); 2 bad arguments.\n";
 }
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {

@@ -26,6 +26,7 @@
 #include "engine/render/gl/gl_scene_renderer.h"
 #include "engine/render/screen.h"
 #include "framework/ab_manager.h"
+#include "framework/saved_value.h"
 #include "game/composition_root.h"
 #include "population/human.h"
 #include "services/local_ad_service.h"
@@ -139,6 +140,7 @@ GameApp::~GameApp() {
 void GameApp::FillReport(RunReport& r) {
     GameplayService& economy = s_->container.Resolve<GameplayService>();
     r.levelsWon = s_->levelsWon;
+    r.saveErrors = SavedValue<>::FailedWrites();
     r.unlockedAreas = economy.unlockedAreas().Value();
     r.currentArea = r.unlockedAreas.empty() ? "" : r.unlockedAreas.back();
     r.population = economy.MalePopulation().Value() + economy.FemalePopulation().Value();
@@ -250,6 +252,12 @@ int GameApp::Run() {
     const std::string navMeshFailure = s_->scene->navMeshFailure();
     if (!navMeshFailure.empty()) {
         std::fprintf(stderr, "tiny-nations: %s\n", navMeshFailure.c_str());
+        return 1;
+    }
+    // A headless run is a test or a tuning run: one that could not save must not look like a success.
+    if (!s_->shell && SavedValue<>::FailedWrites() > 0) {
+        std::fprintf(stderr, "tiny-nations: %lld saved-value writes failed (the warnings say which); progress was not saved\n",
+                     static_cast<long long>(SavedValue<>::FailedWrites()));
         return 1;
     }
     if (options_.screenshotOn && !s_->moment) {

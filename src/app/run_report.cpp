@@ -20,6 +20,7 @@ std::string RunReport::ToJson() const {
     j["frameMsP99"] = FramePercentile(99);
     j["frameMsMax"] = FrameMax();
     j["errors"] = errors;
+    j["saveErrors"] = saveErrors;
     j["features"] = features ? nlohmann::ordered_json(*features) : nlohmann::ordered_json(nullptr);
     if (screenshotFocus) j["screenshotFocus"] = {{"x", screenshotFocus->x}, {"y", screenshotFocus->y}};
     return j.dump(2) + "\n";

@@ -24,6 +24,8 @@ public:
     int alive = 0;
     int money = 0;
     int errors = 0;
+    /// Saved-value writes that failed during the run (a full disk, a folder in the way).
+    long long saveErrors = 0;
     /// The A/B "features" text in force (after the debug marker files); absent while the fetch had not ended.
     std::optional<std::string> features;
     /// Where the --screenshot-on moment is to be looked at, in screenshot pixels; absent otherwise.

@@ -321,6 +321,19 @@ TEST(Scenario, DamagedSavedValuesStartQuicklyWithOneWarningAndPlayOn) {
     }
 }
 
+TEST(Scenario, AHeadlessRunThatCouldNotSaveSaysSoAndFails) {
+    DataDir dir("nosave");
+    std::ofstream(dir.path() / "save6") << "a file where the values' folder belongs";
+    RunResult r = RunGame(dir, "--autoplay --seed 3 --frames 600");
+    EXPECT_EQ(r.exitCode, 1) << r.log;
+    ASSERT_FALSE(r.report.is_null()) << r.log;
+    EXPECT_GT(r.report["saveErrors"].get<int>(), 0);
+    EXPECT_EQ(r.report["frames"].get<int>(), 600) << "the game played on";
+    EXPECT_EQ(CountLines(r.log, "progress was not saved"), 1) << r.log;
+    // One warning per key, not one per failed write.
+    EXPECT_EQ(CountLines(r.log, "save6/money' ("), 1) << r.log;
+}
+
 TEST(Scenario, AGarbageValueFileReadsAsItsDefaultWithOneWarning) {
     DataDir dir("garbage");
     RunResult first = RunGame(dir, "--seed 6 --frames 60");
