@@ -1,6 +1,6 @@
 #include "engine/platform/native_bridge.h"
 
-#include "engine/platform/sdl_native_bridge.h"
+#include "engine/platform/logging_native_bridge.h"
 
 namespace engine {
 namespace {
@@ -9,7 +9,8 @@ INativeBridge* g_installed = nullptr;
 
 INativeBridge& NativeBridge() {
     if (g_installed) return *g_installed;
-    static SdlNativeBridge platformDefault;
+    // The core knows no platform: a back end (the desktop's SDL one) is installed by the program.
+    static LoggingNativeBridge platformDefault;
     return platformDefault;
 }
 

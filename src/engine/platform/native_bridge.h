@@ -1,7 +1,7 @@
 #pragma once
 // The device's native plugin for vibration and screen properties, as the game calls it. On a phone this is
-// the platform's plugin; on the desktop it is SdlNativeBridge (game-controller rumble or a log line, display
-// info); tests install a recording bridge. Callers take the process's bridge from NativeBridge().
+// the platform's plugin; the desktop program installs the SDL back end's (game-controller rumble or a log
+// line, display info); without one it is a LoggingNativeBridge; tests install a recording bridge. Callers take the process's bridge from NativeBridge().
 
 #include <cstdint>
 
@@ -22,7 +22,7 @@ public:
     virtual int32_t GetScreenHeight() = 0;
 };
 
-/// The bridge installed with SetNativeBridge, else the platform's own (SdlNativeBridge, made on first use).
+/// The bridge installed with SetNativeBridge, else a LoggingNativeBridge (made on first use).
 INativeBridge& NativeBridge();
 /// Installs `bridge` for the whole process (not owned; must outlive its use); nullptr restores the default.
 /// Returns the bridge installed before, or nullptr when that was the default.

@@ -13,7 +13,7 @@
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "engine/render/gl/low_poly_meshes.h"
+#include "engine/render/low_poly_meshes.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shape_renderer.h"
 #include "engine/render/trail_renderer.h"

@@ -1,6 +1,6 @@
 // The window's fonts without a window: ImGui's atlas is built on the CPU, emoji pictures by FreeType.
 
-#include "engine/ui/ui_fonts.h"
+#include "engine_backend/ui/ui_fonts.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

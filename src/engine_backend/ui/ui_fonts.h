@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/ui/emoji_font.h"
+#include "engine_backend/ui/emoji_font.h"
 #include "engine/ui/text_metrics.h"
 
 struct ImFont;

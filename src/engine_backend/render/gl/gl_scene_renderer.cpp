@@ -1,4 +1,4 @@
-#include "engine/render/gl/gl_scene_renderer.h"
+#include "engine_backend/render/gl/gl_scene_renderer.h"
 
 #include <GL/glew.h>
 
@@ -15,8 +15,8 @@
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/figure_renderer.h"
-#include "engine/render/gl/gl_shaders.h"
-#include "engine/render/gl/low_poly_meshes.h"
+#include "engine_backend/render/gl/gl_shaders.h"
+#include "engine/render/low_poly_meshes.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shape_renderer.h"

@@ -10,7 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/native_bridge.h"
-#include "engine/platform/sdl_native_bridge.h"
+#include "engine_backend/platform/sdl_native_bridge.h"
 
 namespace engine {
 namespace {

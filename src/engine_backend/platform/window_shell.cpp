@@ -1,4 +1,4 @@
-#include "engine/platform/window_shell.h"
+#include "engine_backend/platform/window_shell.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -15,10 +15,10 @@
 #include "engine/core/engine_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/platform/sdl_event_translator.h"
+#include "engine_backend/platform/sdl_event_translator.h"
 #include "engine/render/screen.h"
-#include "engine/ui/ui_fonts.h"
-#include "engine/ui/ui_painter.h"
+#include "engine_backend/ui/ui_fonts.h"
+#include "engine_backend/ui/ui_painter.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/ui/ui_fonts.h"
+#include "engine_backend/ui/ui_fonts.h"
 
 #include <imgui.h>
 #include <imgui_freetype.h>

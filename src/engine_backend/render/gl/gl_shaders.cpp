@@ -1,4 +1,4 @@
-#include "engine/render/gl/gl_shaders.h"
+#include "engine_backend/render/gl/gl_shaders.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 // Interface layout: what the painter draws where, checked as draw commands without a GL context.
 
-#include "engine/ui/ui_painter.h"
+#include "engine_backend/ui/ui_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/text_metrics.h"
 #include "engine/ui/ui_text.h"
-#include "ui_scene.h"
+#include "engine/ui/ui_scene.h"
 
 namespace engine::testing {
 namespace {

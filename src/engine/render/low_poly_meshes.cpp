@@ -1,4 +1,4 @@
-#include "engine/render/gl/low_poly_meshes.h"
+#include "engine/render/low_poly_meshes.h"
 
 #include <array>
 #include <cmath>

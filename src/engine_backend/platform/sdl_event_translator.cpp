@@ -1,4 +1,4 @@
-#include "engine/platform/sdl_event_translator.h"
+#include "engine_backend/platform/sdl_event_translator.h"
 
 #include <SDL_mouse.h>
 

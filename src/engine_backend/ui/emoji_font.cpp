@@ -1,4 +1,4 @@
-#include "engine/ui/emoji_font.h"
+#include "engine_backend/ui/emoji_font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,4 +1,4 @@
-#include "engine/render/gl/offscreen_gl_context.h"
+#include "engine_backend/render/gl/offscreen_gl_context.h"
 
 #include <GL/glew.h>
 

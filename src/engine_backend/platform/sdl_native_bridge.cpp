@@ -1,4 +1,4 @@
-#include "engine/platform/sdl_native_bridge.h"
+#include "engine_backend/platform/sdl_native_bridge.h"
 
 #include <SDL.h>
 
@@ -66,25 +66,24 @@ void SdlNativeBridge::Vibrate(int32_t milliseconds, int32_t strength) {
         auto motor = static_cast<Uint16>(level * 257);
         if (SDL_GameControllerRumble(controller_, motor, motor, static_cast<Uint32>(milliseconds)) == 0) return;
     }
-    Log::Info("Vibrate " + std::to_string(milliseconds) + " ms at strength " + std::to_string(level) +
-              " (no rumble controller)");
+    fallback_.Vibrate(milliseconds, level);
 }
 
 float SdlNativeBridge::GetScreenScaleFactor() {
     float dpi = 0;
-    if (!VideoRunning() || SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0 || dpi <= 0) return defaults_.scaleFactor;
+    if (!VideoRunning() || SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0 || dpi <= 0) return fallback_.screen().scaleFactor;
     return dpi / kDesktopDpi;
 }
 
 int32_t SdlNativeBridge::GetScreenWidth() {
     SDL_DisplayMode mode;
-    if (!VideoRunning() || SDL_GetCurrentDisplayMode(0, &mode) != 0) return defaults_.width;
+    if (!VideoRunning() || SDL_GetCurrentDisplayMode(0, &mode) != 0) return fallback_.screen().width;
     return mode.w;
 }
 
 int32_t SdlNativeBridge::GetScreenHeight() {
     SDL_DisplayMode mode;
-    if (!VideoRunning() || SDL_GetCurrentDisplayMode(0, &mode) != 0) return defaults_.height;
+    if (!VideoRunning() || SDL_GetCurrentDisplayMode(0, &mode) != 0) return fallback_.screen().height;
     return mode.h;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "engine/platform/logging_native_bridge.h"
 #include "engine/platform/native_bridge.h"
 
 struct _SDL_GameController;
@@ -20,17 +21,13 @@ namespace engine {
 class SdlNativeBridge final : public INativeBridge {
 public:
     /// What the screen calls answer while SDL video is not running (headless): the default window.
-    struct ScreenDefaults {
-        int32_t width = 540;
-        int32_t height = 960;
-        float scaleFactor = 1.0f;
-    };
+    using ScreenDefaults = LoggingNativeBridge::ScreenDefaults;
     /// Whether vibrations may use game controllers (which starts SDL's game-controller subsystem).
     enum class Rumble { LogOnly, Controllers };
 
     SdlNativeBridge() : SdlNativeBridge(ScreenDefaults{}) {}
     explicit SdlNativeBridge(ScreenDefaults defaults, Rumble rumble = Rumble::LogOnly)
-        : defaults_(defaults), rumble_(rumble) {}
+        : fallback_(defaults), rumble_(rumble) {}
     ~SdlNativeBridge() override;
     SdlNativeBridge(const SdlNativeBridge&) = delete;
     SdlNativeBridge& operator=(const SdlNativeBridge&) = delete;
@@ -54,7 +51,7 @@ private:
     /// Keeps the current controller while it is attached, else takes the first one that can rumble.
     void FindController();
 
-    ScreenDefaults defaults_;
+    LoggingNativeBridge fallback_;  // without a rumble controller, and the screen without video
     Rumble rumble_;
     _SDL_GameController* controller_ = nullptr;
     bool triedSubsystem_ = false;

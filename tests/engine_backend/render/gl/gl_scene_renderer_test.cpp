@@ -2,7 +2,7 @@
 // their material colour and "Fade", the sea around and over sunken land, figures with their colours and
 // belly, shapes and particles, trails. Needs a display (ctest runs it under xvfb-run); skips without one.
 
-#include "engine/render/gl/gl_scene_renderer.h"
+#include "engine_backend/render/gl/gl_scene_renderer.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@
 #include "engine/nav/ground_mesh.h"
 #include "engine/render/camera.h"
 #include "engine/render/figure_renderer.h"
-#include "engine/render/gl/gl_shaders.h"
-#include "engine/render/gl/offscreen_gl_context.h"
+#include "engine_backend/render/gl/gl_shaders.h"
+#include "engine_backend/render/gl/offscreen_gl_context.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"

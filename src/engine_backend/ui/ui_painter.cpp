@@ -1,4 +1,4 @@
-#include "engine/ui/ui_painter.h"
+#include "engine_backend/ui/ui_painter.h"
 
 #include <imgui.h>
 
@@ -11,7 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_event_system.h"
-#include "engine/ui/ui_fonts.h"
+#include "engine_backend/ui/ui_fonts.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 

@@ -1,6 +1,6 @@
 // SDL events as the engine sees them: hand-made SDL_Event values, no display needed.
 
-#include "engine/platform/sdl_event_translator.h"
+#include "engine_backend/platform/sdl_event_translator.h"
 
 #include <gtest/gtest.h>
 
