@@ -17,7 +17,10 @@ constexpr float kBellyTermScale = 100.0f;  // the belly object's scale when the 
 engine::Prefab MakePersonPrefab(const PersonTemplateSettings& settings, const PersonEffectTemplates& effects,
                                 const std::shared_ptr<TemplateProxy>& self) {
     std::weak_ptr<TemplateProxy> weakSelf = self;
-    engine::Prefab prefab("Person", [settings, effects, weakSelf](engine::Scene& scene, engine::Transform* parent) {
+    // One set of effect pools for every person of this template.
+    std::shared_ptr<const PersonEffects> sharedEffects =
+        Human::EffectsOf(effects.heartParticles, effects.birthBubble, effects.moneyBubble, effects.coin);
+    engine::Prefab prefab("Person", [settings, sharedEffects, weakSelf](engine::Scene& scene, engine::Transform* parent) {
         engine::GameObject* root = scene.CreateGameObject("Person", parent);
         engine::GameObject* model = scene.CreateGameObject("Model", &root->transform());
         model->transform().SetLocalScale(engine::Vec3::One() * settings.modelScale);
@@ -50,10 +53,7 @@ engine::Prefab MakePersonPrefab(const PersonTemplateSettings& settings, const Pe
 
         auto* human = root->AddComponent<Human>();
         human->child = weakSelf.lock();
-        human->heartParticles.source = effects.heartParticles;
-        human->birthBubble.source = effects.birthBubble;
-        human->moneyBubble.source = effects.moneyBubble;
-        human->coin.source = effects.coin;
+        human->effects = sharedEffects;
 
         root->AddComponent<NavAgentObservable>();
         return root;

@@ -32,36 +32,31 @@ namespace tween = engine::tween;
 
 // ---- Shared state ----------------------------------------------------------------------------------
 
+HumanShared& Human::Shared() {
+    static HumanShared shared;
+    return shared;
+}
+
 PopulationGrid& Human::Grid() {
-    static PopulationGrid grid;
-    return grid;
+    return Shared().grid;
 }
 
 TimeWindowCounter& Human::BabiesPerSecond() {
-    if (!babiesPerSecond_) babiesPerSecond_ = std::make_unique<TimeWindowCounter>(kBabiesWindow);
-    return *babiesPerSecond_;
+    HumanShared& s = Shared();
+    if (!s.babiesPerSecond) s.babiesPerSecond = std::make_unique<TimeWindowCounter>(kBabiesWindow);
+    return *s.babiesPerSecond;
 }
 
 void Human::ResetTotalPop() {
-    totalPopulation = 0;
-    if (babiesPerSecond_) babiesPerSecond_->Clear();
-    adam = false;
+    HumanShared& s = Shared();
+    s.totalPopulation = 0;
+    if (s.babiesPerSecond) s.babiesPerSecond->Clear();
+    s.adam = false;
 }
 
 void Human::ResetShared() {
-    totalPopulation = 0;
-    loadFactor = 0;
-    datingEnabled = true;
-    forceTwins = false;
-    birthAb = false;
-    dontLogSpawn = false;
-    populationLoaded = false;
-    adam = false;
-    pool_.reset();
-    poolContainer_ = nullptr;
-    babiesPerSecond_.reset();
-    PopulationGrid& grid = Grid();
-    grid = PopulationGrid();
+    // Assigned in place: the static references of Human point into this one object.
+    Shared() = HumanShared();
 }
 
 void Human::SetGridOffset(int32_t x, int32_t z) {
@@ -77,16 +72,35 @@ int32_t Human::LoadFactorFor(int32_t population) {
     return factor < 1 ? 1 : factor;
 }
 
-SceneObjectPool& Human::EffectPool(const SceneObjectPool& field) {
+SceneObjectPool& Human::EffectPool(const engine::Prefab& source) {
     // One long-lived pool per effect template: coins and bubbles outlive the person that leased them (a
-    // person may be destroyed with its scene), and a return action must not outlive its pool. Each person's
-    // field only names the template; the free list is the same either way.
+    // person may be destroyed with its scene), and a return action must not outlive its pool. They are
+    // not part of HumanShared for that reason: a test's reset must not pull a pool from under a lease.
     static std::vector<std::unique_ptr<SceneObjectPool>> pools;
-    if (!field.source.valid()) throw std::logic_error("Human: an effect template is not set on the person template");
+    if (!source.valid()) throw std::logic_error("Human: an effect template is not set on the person template");
     for (auto& p : pools)
-        if (p->source == field.source) return *p;
-    pools.push_back(std::make_unique<SceneObjectPool>(field.source));
+        if (p->source == source) return *p;
+    pools.push_back(std::make_unique<SceneObjectPool>(source));
     return *pools.back();
+}
+
+std::shared_ptr<const PersonEffects> Human::EffectsOf(const engine::Prefab& heartParticles,
+                                                      const engine::Prefab& birthBubble,
+                                                      const engine::Prefab& moneyBubble, const engine::Prefab& coin) {
+    auto e = std::make_shared<PersonEffects>();
+    // A template without one of them fails when that effect is first used, not here.
+    auto poolOf = [](const engine::Prefab& p) { return p.valid() ? &EffectPool(p) : nullptr; };
+    e->heartParticles = poolOf(heartParticles);
+    e->birthBubble = poolOf(birthBubble);
+    e->moneyBubble = poolOf(moneyBubble);
+    e->coin = poolOf(coin);
+    return e;
+}
+
+SceneObjectPool& Human::Effect(SceneObjectPool* PersonEffects::*which) const {
+    SceneObjectPool* pool = effects ? (*effects).*which : nullptr;
+    if (!pool) throw std::logic_error("Human: an effect template is not set on the person template");
+    return *pool;
 }
 
 // ---- Set-up ----------------------------------------------------------------------------------------
@@ -113,12 +127,14 @@ void Human::Construct(GameplayService& gameplayService, engine::Container& conta
     appearance_ = gameObject().GetComponent<HumanAppearance>();
     if (!appearance_) throw std::logic_error("Human '" + name() + "' needs a HumanAppearance on its object");
     // A pool made by an earlier game scene would build people with that scene's container.
-    const bool stale = pool_ && (poolContainer_ != &container || (child && !(pool_->source == child->prefab)));
-    if ((!pool_ || stale) && child && child->prefab.valid()) {
+    HumanShared& shared = Shared();
+    const bool stale =
+        shared.pool && (shared.poolContainer != &container || (child && !(shared.pool->source == child->prefab)));
+    if ((!shared.pool || stale) && child && child->prefab.valid()) {
         engine::Container* c = &container;
-        pool_ = std::make_unique<SceneObjectPool>(
+        shared.pool = std::make_unique<SceneObjectPool>(
             child->prefab, [c](const engine::Prefab& prefab) { return c->Instantiate(prefab); });
-        poolContainer_ = &container;
+        shared.poolContainer = &container;
     }
 }
 

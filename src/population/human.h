@@ -39,8 +39,34 @@ class HapticService;
 class HumanAppearance;
 struct GameConfig;
 
+/// What every person shares: the area's counters and flags, the grid, the people pool and the birth
+/// counter. One instance per process (Human::Shared), reset as a whole by Human::ResetShared.
+struct HumanShared {
+    int32_t totalPopulation = 0;
+    int32_t loadFactor = 0;
+    bool datingEnabled = true;
+    bool forceTwins = false;
+    bool birthAb = false;
+    bool dontLogSpawn = false;
+    bool populationLoaded = false;
+    bool adam = false;
+    PopulationGrid grid;
+    std::unique_ptr<SceneObjectPool> pool;
+    const engine::Container* poolContainer = nullptr;
+    std::unique_ptr<TimeWindowCounter> babiesPerSecond;
+};
+
+/// The effect pools a person template leases from, shared by every person made from it: a person holds
+/// one pointer to them instead of four pools of its own.
+struct PersonEffects {
+    SceneObjectPool* heartParticles = nullptr;
+    SceneObjectPool* birthBubble = nullptr;
+    SceneObjectPool* moneyBubble = nullptr;
+    SceneObjectPool* coin = nullptr;
+};
+
 /// A simulated person: its data, its lifecycle and its per-frame state machine. The grid, the people
-/// pool and the shared counters are statics of this class.
+/// pool and the shared counters live in one HumanShared, reached through statics of this class.
 class Human : public engine::Component {
 public:
     /// Where a person is in its life.
@@ -57,26 +83,27 @@ public:
     static constexpr int32_t kCoinValue = 20;
     static constexpr int32_t kMoveRandomlyAttempts = 20;
 
-    // ---- Shared state (one set for every person) ----
+    // ---- Shared state (one set for every person, in HumanShared) ----
+    static HumanShared& Shared();
     /// Person initialisations since the current area was loaded; deaths do not count down.
-    static inline int32_t totalPopulation = 0;
+    static inline int32_t& totalPopulation = Shared().totalPopulation;
     /// floor(max(1, log7(totalPopulation))): 1 below 49, 2 from 49, 3 from 343, 4 from 2401.
-    static inline int32_t loadFactor = 0;
+    static inline int32_t& loadFactor = Shared().loadFactor;
     /// Cleared and set again by the tutorial.
-    static inline bool datingEnabled = true;
+    static inline bool& datingEnabled = Shared().datingEnabled;
     /// One-shot request for twins, consumed by the next birth.
-    static inline bool forceTwins = false;
+    static inline bool& forceTwins = Shared().forceTwins;
     /// The remote "features" contain "NewMechanic": births pay through a money bubble at once.
-    static inline bool birthAb = false;
+    static inline bool& birthAb = Shared().birthAb;
     /// Set while the saved population is re-created: those people are not counted as births.
-    static inline bool dontLogSpawn = false;
+    static inline bool& dontLogSpawn = Shared().dontLogSpawn;
     /// The saved population has been re-created (once per run).
-    static inline bool populationLoaded = false;
+    static inline bool& populationLoaded = Shared().populationLoaded;
     /// A first person has already been made male in this area.
-    static inline bool adam = false;
+    static inline bool& adam = Shared().adam;
 
     /// The people pool; null until the first person is constructed.
-    static SceneObjectPool* pool() { return pool_.get(); }
+    static SceneObjectPool* pool() { return Shared().pool.get(); }
     /// Births in the last 15 s of game time; made on first use.
     static TimeWindowCounter& BabiesPerSecond();
     /// The population grid.
@@ -103,8 +130,12 @@ public:
     // ---- Template (editor) fields ----
     /// Names the person template; the people pool clones it.
     std::shared_ptr<const TemplateProxy> child;
-    /// Effect templates; every person leases from the same free list per template.
-    SceneObjectPool heartParticles, birthBubble, moneyBubble, coin;
+    /// The effect pools of the person template; every person leases from the same free list per template.
+    std::shared_ptr<const PersonEffects> effects;
+    /// The shared pools of these effect templates (one long-lived pool per template, made on first use).
+    static std::shared_ptr<const PersonEffects> EffectsOf(const engine::Prefab& heartParticles,
+                                                          const engine::Prefab& birthBubble,
+                                                          const engine::Prefab& moneyBubble, const engine::Prefab& coin);
     /// Placed by hand in a map area; first people start the population. On death they are put away
     /// (inactive) instead of pooled, and every later start of their area places them as on the first.
     bool firstHuman = false;
@@ -227,12 +258,11 @@ private:
     void Birth(engine::Ref<Human> father);
     void EndPregnancy();
     Human* FirstPartnerIn(GridCell c);
-    static SceneObjectPool& EffectPool(const SceneObjectPool& field);
+    static SceneObjectPool& EffectPool(const engine::Prefab& source);
+    /// One of the template's effect pools; throws std::logic_error when the template set none.
+    SceneObjectPool& Effect(SceneObjectPool* PersonEffects::*which) const;
     static int32_t LoadFactorFor(int32_t population);
 
-    static inline std::unique_ptr<SceneObjectPool> pool_;
-    static inline const engine::Container* poolContainer_ = nullptr;
-    static inline std::unique_ptr<TimeWindowCounter> babiesPerSecond_;
 
     // Services.
     GameplayService* gameplay_ = nullptr;

@@ -103,7 +103,7 @@ void Human::Mate() {
     p->state_ = State::Mating;
     const engine::Ref<Human> father(p);
 
-    SceneObjectPool::Leased hearts = EffectPool(heartParticles).Lease();
+    SceneObjectPool::Leased hearts = Effect(&PersonEffects::heartParticles).Lease();
     SharedReturn lease(hearts.returnAction);
     particleLease_ = lease;
     const engine::Ref<engine::GameObject> heartsRef(hearts.item);
@@ -154,7 +154,7 @@ void Human::MagicPregnant() {
     state_ = State::Mating;
     magicSpell_ = true;
 
-    SceneObjectPool::Leased hearts = EffectPool(heartParticles).Lease();
+    SceneObjectPool::Leased hearts = Effect(&PersonEffects::heartParticles).Lease();
     SharedReturn lease(hearts.returnAction);
     // Held like a mating's hearts, so that a death during the spell returns them too.
     particleLease_ = lease;
@@ -222,7 +222,7 @@ void Human::Birth(engine::Ref<Human> father) {
     const engine::Ref<Human> self(this);
     const uint32_t life = life_;
     if (!birthAb) {
-        SceneObjectPool::Leased leased = EffectPool(birthBubble).Lease();
+        SceneObjectPool::Leased leased = Effect(&PersonEffects::birthBubble).Lease();
         engine::GameObject* bubble = leased.item;
         bubble->transform().SetParent(&transform(), false);
         SharedReturn giveBack(leased.returnAction);
@@ -243,12 +243,12 @@ void Human::Birth(engine::Ref<Human> father) {
             [giveBack] { giveBack(); });
         return;
     }
-    SceneObjectPool::Leased leased = EffectPool(moneyBubble).Lease();
+    SceneObjectPool::Leased leased = Effect(&PersonEffects::moneyBubble).Lease();
     engine::GameObject* bubble = leased.item;
     bubble->transform().SetParent(nullptr, true);
     bubble->transform().SetPosition(transform().position() + GroundDirection() * 3.0f);
     const engine::Ref<engine::GameObject> bubbleRef(bubble);
-    const CoinSource coins{&EffectPool(coin), gameplay_, haptics_};
+    const CoinSource coins{&Effect(&PersonEffects::coin), gameplay_, haptics_};
     BubbleOn(*bubble).Init(
         [coins, bubbleRef] {
             if (engine::GameObject* b = bubbleRef.Get()) SpawnCoinBurst(coins, b->transform().position());
@@ -260,7 +260,7 @@ void Human::Birth(engine::Ref<Human> father) {
 }
 
 void Human::SpawnCoins(Vec3 position) {
-    SpawnCoinBurst({&EffectPool(coin), gameplay_, haptics_}, position);
+    SpawnCoinBurst({&Effect(&PersonEffects::coin), gameplay_, haptics_}, position);
 }
 
 void Human::DoSpawning(Human* matingPartner) {
@@ -287,8 +287,8 @@ void Human::DoSpawning(Human* matingPartner) {
 Human* Human::Spawn(Vec3 position, Human* matingPartner, Sex sex, int32_t age) {
     const GameState state = gameState_->current();
     if (state != GameState::Reload && state != GameState::Game) return nullptr;
-    if (!pool_) throw std::logic_error("Human::Spawn: no people pool (the person template names no child template)");
-    SceneObjectPool::Leased leased = pool_->Lease();
+    if (!pool()) throw std::logic_error("Human::Spawn: no people pool (the person template names no child template)");
+    SceneObjectPool::Leased leased = pool()->Lease();
     Human* n = leased.item->GetComponent<Human>();
     if (!n) {
         leased.returnAction();
