@@ -52,10 +52,10 @@ bool AutoplayBot::FindBubbleOnScreen(engine::Vec2& screen, const std::vector<eng
     engine::Camera* camera = engine::Camera::main();
     engine::EngineLoop* loop = engine::EngineLoop::Current();
     if (!camera || !loop) return false;
-    std::vector<PoppableBubble*> bubbles;
-    loop->scene().FindObjectsOfType(bubbles);
     const double now = engine::Time::timeAsDouble();
-    for (PoppableBubble* b : bubbles) {
+    for (const engine::Ref<PoppableBubble>& ref : bubbles_.Get(loop->scene())) {
+        PoppableBubble* b = ref.Get();
+        if (!SceneList<PoppableBubble>::Usable(*b)) continue;
         if (!b->grown() || now - b->grownAt() < kReactionSeconds) continue;
         engine::Vec3 p = camera->WorldToScreenPoint(b->transform().position());
         if (!OnScreen(p)) continue;
@@ -118,13 +118,13 @@ constexpr long long kLevelCap = 20;
 
 bool AutoplayBot::HandleModal() {
     engine::Scene& scene = engine::EngineLoop::Current()->scene();
-    if (AdCardView* view = scene.FindObjectOfType<AdCardView>()) {
+    if (AdCardView* view = adCards_.First(scene)) {
         const AdCard::Kind kind = view->shownKind();
         // A rewarded card is watched to its end; an interstitial is closed at once.
         if (kind == AdCard::Kind::Interstitial) TapButton(view->closeButton.Get());
         if (kind != AdCard::Kind::None) return true;
     }
-    if (OfflineEarnings* offline = scene.FindObjectOfType<OfflineEarnings>()) {
+    if (OfflineEarnings* offline = offlineEarnings_.First(scene)) {
         if (offline->visible()) {
             if (!offline->clicked()) {
                 engine::GameObject* target = rewardNextOffline_ ? offline->yesButton() : offline->noButton();
@@ -149,9 +149,9 @@ bool AutoplayBot::HandleModal() {
 }
 
 bool AutoplayBot::BuyUpgrade(float now) {
-    std::vector<BuyButton*> buttons;
-    engine::EngineLoop::Current()->scene().FindObjectsOfType(buttons);
-    for (BuyButton* b : buttons) {
+    for (const engine::Ref<BuyButton>& ref : buyButtons_.Get(engine::EngineLoop::Current()->scene())) {
+        BuyButton* b = ref.Get();
+        if (!SceneList<BuyButton>::Usable(*b)) continue;
         if (!b->isActiveAndEnabled() || b->adInProgress()) continue;
         auto* canvas = b->gameObject().GetComponent<engine::Canvas>();
         if (canvas && !canvas->enabled()) continue;
@@ -177,7 +177,7 @@ bool AutoplayBot::BuyUpgrade(float now) {
 
 bool AutoplayBot::ClickWinButton() {
     engine::EngineLoop* loop = engine::EngineLoop::Current();
-    WinUI* win = loop ? loop->scene().FindObjectOfType<WinUI>() : nullptr;
+    WinUI* win = loop ? winUis_.First(loop->scene()) : nullptr;
     if (!win) return false;
     engine::UIButton* button = win->gameObject().GetComponentInChildren<engine::UIButton>();
     if (!button || !button->isActiveAndEnabled()) return false;
@@ -220,7 +220,7 @@ void AutoplayBot::BeforeFrame() {
         nextActionTime_ = now + interval_;
         return;
     }
-    ClickPopper* popper = loop->scene().FindObjectOfType<ClickPopper>();
+    ClickPopper* popper = clickPoppers_.First(loop->scene());
     engine::Vec2 first;
     if (!FindBubbleOnScreen(first)) return;
     nextActionTime_ = now + interval_;

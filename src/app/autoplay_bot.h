@@ -2,12 +2,21 @@
 // The --autoplay bot: plays through the real input path. It never calls game code to act; it only looks at
 // the scene to decide where to tap, and injects pointer events the same way the window shell does.
 
+#include <cstddef>
 #include <vector>
 
+#include "economy/offline_earnings.h"
+#include "engine/core/game_object.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "game/win_ui.h"
+#include "population/click_popper.h"
+#include "population/poppable_bubble.h"
+#include "ui/ad_card_view.h"
+#include "ui/buy_button.h"
 
 namespace engine {
-class GameObject;
 class UIButton;
 }
 
@@ -36,6 +45,43 @@ public:
     static constexpr float kOfferPause = 60.0f;
 
 private:
+    /// The components of one type in the scene, active or not, in the scene's order: looked up again
+    /// only when the scene's object count changed or one of them is gone. Scanning the whole scene for
+    /// each type several times a frame was most of a headless run's time.
+    template <class T>
+    class SceneList {
+    public:
+        /// The live ones, active or not; filter with Usable.
+        const std::vector<engine::Ref<T>>& Get(engine::Scene& scene) {
+            bool stale = &scene != scene_ || scene.objectCount() != objects_;
+            for (size_t i = 0; !stale && i < items_.size(); ++i) stale = !items_[i];
+            if (stale) {
+                scene_ = &scene;
+                objects_ = scene.objectCount();
+                found_.clear();
+                scene.FindObjectsOfType(found_, true);
+                items_.assign(found_.begin(), found_.end());
+            }
+            return items_;
+        }
+        /// What a scan of active objects would have found: on an active object not being destroyed.
+        static bool Usable(const T& t) {
+            return t.gameObject().activeInHierarchy() && !t.gameObject().destroyRequested();
+        }
+        /// The first usable one, as FindObjectOfType finds it.
+        T* First(engine::Scene& scene) {
+            for (const engine::Ref<T>& r : Get(scene))
+                if (Usable(*r)) return r.Get();
+            return nullptr;
+        }
+
+    private:
+        const engine::Scene* scene_ = nullptr;
+        size_t objects_ = 0;
+        std::vector<T*> found_;
+        std::vector<engine::Ref<T>> items_;
+    };
+
     bool FindBubbleOnScreen(engine::Vec2& screen, const std::vector<engine::Vec2>* avoid = nullptr);
     bool ClickWinButton();
     /// Answers whatever modal thing is up (an ad card, a pop-up); true when one is up, tapped or not.
@@ -57,6 +103,12 @@ private:
     float lastOfferTaken_ = -kOfferPause;
     bool acceptNextOffer_ = true;
     bool rewardNextOffline_ = true;
+    SceneList<PoppableBubble> bubbles_;
+    SceneList<BuyButton> buyButtons_;
+    SceneList<AdCardView> adCards_;
+    SceneList<OfflineEarnings> offlineEarnings_;
+    SceneList<WinUI> winUis_;
+    SceneList<ClickPopper> clickPoppers_;
 };
 
 }  // namespace game

@@ -118,7 +118,10 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
     });
     if (options_.autoplay) s_->bot = std::make_unique<AutoplayBot>(state);
     s_->loop.AddPhaseCallback(engine::LoopPhase::EndOfFrame, [this] {
-        double now = engine::Time::unscaledTimeAsDouble();
+        // Wall time, not the run's clock: a headless run's seconds go by hundreds of times faster, and
+        // durability is about what a power cut would take, which real time measures.
+        const double now =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         if (now - s_->lastFlush < kDurableFlushSeconds) return;
         s_->lastFlush = now;
         engine::files::FlushDurable();
