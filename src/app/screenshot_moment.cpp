@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "content/bubble_prefabs.h"
-#include "economy/game_mode_ui_view.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/sphere_collider.h"
@@ -16,6 +15,7 @@
 #include "game/win_ui.h"
 #include "population/poppable_bubble.h"
 #include "ui/buy_button.h"
+#include "ui/game_mode_ui_view.h"
 #include "ui/game_ui.h"
 
 namespace game {

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "economy/game_state.h"
-#include "economy/vcam_gamestate_activator.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_brain.h"
@@ -13,6 +12,7 @@
 #include "engine/render/virtual_camera.h"
 #include "events/new_camera_switch.h"
 #include "events/target_group_controller.h"
+#include "events/vcam_gamestate_activator.h"
 
 namespace game {
 namespace {

@@ -13,12 +13,12 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/platform/clock.h"
 #include "engine/tween/tween_handle.h"
 #include "framework/saved_value.h"
 
 namespace engine {
-class GameObject;
 class UIText;
 }  // namespace engine
 

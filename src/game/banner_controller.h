@@ -3,10 +3,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-
-namespace engine {
-class RectTransform;
-}
+#include "engine/ui/rect_transform.h"
 
 namespace game {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace engine {
-class GameObject;
 class Material;
 }  // namespace engine
 

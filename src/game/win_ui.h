@@ -3,9 +3,9 @@
 // timed interstitials are off (negative ad delay) the button shows an interstitial first, so every won
 // level still shows one.
 
-#include "economy/game_mode_ui_view.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui_text.h"
+#include "ui/game_mode_ui_view.h"
 
 namespace game {
 

@@ -5,13 +5,10 @@
 #include <functional>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/tween/tween_handle.h"
 #include "population/ipoppable.h"
-
-namespace engine {
-class GameObject;
-}
 
 namespace game {
 

@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "economy/game_mode_ui_view.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/tween/tween_handle.h"
+#include "ui/game_mode_ui_view.h"
 
 namespace engine {
 class GameObject;

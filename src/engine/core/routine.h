@@ -1,6 +1,8 @@
 #pragma once
 // A frame-stepped routine run by a host object (see Component::StartRoutine).
 
+#include <utility>
+
 namespace engine {
 
 /// One routine: Step() runs once when started and then once per frame; returning false ends it.

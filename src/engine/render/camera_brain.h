@@ -16,12 +16,12 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/render/virtual_camera.h"
 #include "engine/tween/ease.h"
 
 namespace engine {
 
 class Camera;
-class VirtualCamera;
 
 /// Puts the main camera at the pose of the winning virtual camera, blending when the winner changes.
 class CameraBrain : public Component {

@@ -4,11 +4,10 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/pointer_handlers.h"
+#include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_event.h"
 
 namespace engine {
-
-class UIGraphic;
 
 /// A toggle: isOn flips on each click while interactable; onValueChanged hears every change of isOn.
 class UIToggle : public Component, public IPointerClickHandler {

@@ -1,4 +1,4 @@
-#include "economy/vcam_gamestate_activator.h"
+#include "events/vcam_gamestate_activator.h"
 
 #include <algorithm>
 

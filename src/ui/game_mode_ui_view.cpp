@@ -1,4 +1,4 @@
-#include "economy/game_mode_ui_view.h"
+#include "ui/game_mode_ui_view.h"
 
 #include "economy/game_state_service.h"
 #include "engine/core/game_object.h"

@@ -1,7 +1,7 @@
 // State-bound virtual cameras: enabled only in their listed states from the first notification on,
 // repeated states leave a hand-made change alone, and an empty list keeps the camera off.
 
-#include "economy/vcam_gamestate_activator.h"
+#include "events/vcam_gamestate_activator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // State-bound panels: hidden at start-up, shown in their state after the delay on real time, repeated
 // states ignored, and a show that interrupts a hide keeps the panel up.
 
-#include "economy/game_mode_ui_view.h"
+#include "ui/game_mode_ui_view.h"
 
 #include <gtest/gtest.h>
 
