@@ -13,6 +13,7 @@
 
 #include "economy/debug_service.h"
 #include "economy/game_state_service.h"
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/inject/container.h"
@@ -44,7 +45,7 @@ protected:
                    .string();
         std::filesystem::create_directories(dir_);
         engine::files::SetPersistentDataPath(dir_);
-        engine::Screen::Reset();
+        engine::Context::ResetForTests();
         Human::ResetShared();
     }
     ~CameraRigTest() override {

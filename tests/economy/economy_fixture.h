@@ -15,6 +15,7 @@
 #include "economy/gameplay_service.h"
 #include "economy/outside_services.h"
 #include "economy/timed_interstitial.h"
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/time.h"
 #include "engine/platform/clock.h"
@@ -121,8 +122,7 @@ protected:
         previousClock_ = engine::SetWallClock(&clock);
         previousAds_ = OutsideServices::SetAds(&ads);
         previousAnalytics_ = OutsideServices::SetAnalytics(&analytics);
-        TimedInterstitial::SetAdDelay(TimedInterstitial::kDefaultAdDelay);
-        TimedInterstitial::ResetTimer();
+        engine::Context::ResetForTests();  // ad delay and count, screen, HUD link: as at start-up
     }
     ~EconomyTest() override {
         OutsideServices::SetAds(previousAds_);

@@ -2,6 +2,7 @@
 // wait for the level's navmesh and for the features, the grid offset and the camera, the clean slate,
 // the level-start report, the rise of a later start and the landmark of a win.
 
+#include "engine/core/context.h"
 #include "game/map_area.h"
 
 #include <gtest/gtest.h>
@@ -147,9 +148,8 @@ struct Area {
 class MapAreaTest : public ::testing::Test {
 protected:
     MapAreaTest() {
-        MapArea::ResetRun();
+        engine::Context::ResetForTests();  // first area of the run, no level navmeshes
         Human::ResetShared();
-        LevelNavMeshes::Clear();
         previousAnalytics_ = OutsideServices::SetAnalytics(&analytics);
         config.matureAge = 5;
         config.matingSpeed = {10.0f, -1.0f, 0.5f};
@@ -179,9 +179,8 @@ protected:
             for (const auto& line : log.lines())
                 if (line.level == LogLevel::Error) ADD_FAILURE() << line.text;
         OutsideServices::SetAnalytics(previousAnalytics_);
-        LevelNavMeshes::Clear();
         Human::ResetShared();
-        MapArea::ResetRun();
+        engine::Context::ResetForTests();
     }
 
     /// Builds an area over its level's ground; the founders stand at `founderAt` (world x-z on the ground).

@@ -1,6 +1,7 @@
 // Tap input: the pointer ray through the main camera, the tap effect on the ground, tap mode against swipe
 // mode, and the game-state gate.
 
+#include "engine/core/context.h"
 #include "population/click_popper.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ using engine::Vec3;
 class ClickPopperTest : public testing::TapTest {
 protected:
     ClickPopperTest() {
-        engine::Screen::Reset();
+        engine::Context::ResetForTests();
         GameObject* cameraObject = GameObject::Create("Main Camera");
         cameraObject->SetTag(engine::Camera::kMainCameraTag);
         cameraObject->transform().SetPosition({0, 0, -10});
@@ -53,7 +54,7 @@ protected:
         popper->SetTrail(trail);
         popper->Construct(state, ab);
     }
-    ~ClickPopperTest() override { engine::Screen::Reset(); }
+    ~ClickPopperTest() override { engine::Context::ResetForTests(); }
 
     /// A bubble on the "Bubble" layer, its collider on a child so the poppable is found in the parents.
     PoppableBubble* MakeBubble(Vec3 at) {

@@ -18,6 +18,7 @@
 #include "economy/game_state_service.h"
 #include "economy/gameplay_service.h"
 #include "economy/hud_link.h"
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
@@ -101,7 +102,7 @@ protected:
     /// `features`: the remote "features" text the A/B manager serves.
     explicit PopulationTest(const std::string& features = "") {
         Human::ResetShared();
-        HudLink::SetTutorialProgress(0);
+        engine::Context::ResetForTests();
         engine::Random::InitState(1234);
         if (!features.empty()) {
             std::ofstream(dataDir.path() + "/remote_config.json") << "{\"features\": \"" << features << "\"}";
@@ -149,9 +150,9 @@ protected:
         state->SetState(GameState::Game);
     }
     ~PopulationTest() override {
-        HudLink::SetCoinTarget(nullptr);
         loop.scene().Clear();
         Human::ResetShared();
+        engine::Context::ResetForTests();
     }
 
     /// A person placed by hand in the area (as the area start-up finds them), initialised.

@@ -1,6 +1,7 @@
 // The brain on the main camera: which virtual camera wins, how a change blends on real time, and that a
 // parent of the camera (a shake rig) moves the view on top of the pose.
 
+#include "engine/core/context.h"
 #include "engine/render/camera_brain.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ void ExpectNear(Vec3 a, Vec3 b, float eps, const char* what) {
 class CameraBrainTest : public ::testing::Test {
 protected:
     CameraBrainTest() {
-        Screen::Reset();
+        Context::ResetForTests();
         shake = GameObject::Create("Shake");
         GameObject* cam = GameObject::Create("Main Camera", &shake->transform());
         cam->SetTag(Camera::kMainCameraTag);
@@ -35,7 +36,7 @@ protected:
         brain->SetBlendEase(tween::Ease::Linear);
         brain->SetBlendSeconds(1);
     }
-    ~CameraBrainTest() override { Time::SetTimeScale(1); }
+    ~CameraBrainTest() override { Context::ResetForTests(); }
 
     VirtualCamera* MakeVcam(const char* name, int priority, Vec3 position) {
         GameObject* o = GameObject::Create(name);

@@ -1,6 +1,7 @@
 // Camera projections: known screen positions, the round trip between screen and world, and which camera is
 // the main one.
 
+#include "engine/core/context.h"
 #include "engine/render/camera.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ void ExpectNear(Vec3 a, Vec3 b, float eps, const char* what) {
 
 class CameraTest : public ::testing::Test {
 protected:
-    CameraTest() { Screen::Reset(); }
-    ~CameraTest() override { Screen::Reset(); }
+    CameraTest() { Context::ResetForTests(); }
+    ~CameraTest() override { Context::ResetForTests(); }
 
     Camera* MakeCamera(const char* name, Vec3 position = {}, Quat rotation = {}) {
         GameObject* o = GameObject::Create(name);

@@ -1,6 +1,7 @@
 // The group framer: every framed member's sphere ends inside the view, the viewing direction never
 // changes, weights pull the aim, and the pose eases on real time.
 
+#include "engine/core/context.h"
 #include "engine/render/target_group_framer.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ constexpr float kDt = 1.0f / 30;
 class TargetGroupFramerTest : public ::testing::Test {
 protected:
     TargetGroupFramerTest() {
-        Screen::Reset();  // portrait 540 x 960: the narrow axis is the horizontal one
+        Context::ResetForTests();  // portrait 540 x 960: the narrow axis is the horizontal one
         GameObject* cam = GameObject::Create("Main Camera");
         cam->SetTag(Camera::kMainCameraTag);
         lens = cam->AddComponent<Camera>();

@@ -1,6 +1,7 @@
 // The map camera control: placement from tilt and zoom, grab-the-ground panning inside the boundaries,
 // drags that start on the interface, and zoom by wheel and pinch within the limits.
 
+#include "engine/core/context.h"
 #include "engine/render/touch_camera_controller.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ constexpr float kDt = 1.0f / 60.0f;
 class TouchCameraControllerTest : public ::testing::Test {
 protected:
     TouchCameraControllerTest() {
-        Screen::Reset();
+        Context::ResetForTests();
         rig = GameObject::Create("cameraRig");
         GameObject* holder = GameObject::Create("cameraController", &rig->transform());
         holder->SetTag(Camera::kMainCameraTag);
@@ -32,7 +33,7 @@ protected:
         controller = holder->AddComponent<TouchCameraController>();
         loop.Step(kDt);
     }
-    ~TouchCameraControllerTest() override { Screen::Reset(); }
+    ~TouchCameraControllerTest() override { Context::ResetForTests(); }
 
     void Drag(Vec2 from, Vec2 to, int steps = 4) {
         Input::Inject(InputEvent::PointerDown(from));

@@ -1,5 +1,6 @@
 // SDL events as the engine sees them: hand-made SDL_Event values, no display needed.
 
+#include "engine/core/context.h"
 #include "engine_backend/platform/sdl_event_translator.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +47,8 @@ SDL_Event Window(uint8_t what, int data1 = 0, int data2 = 0) {
 
 class SdlEventTranslatorTest : public ::testing::Test {
 protected:
-    SdlEventTranslatorTest() { Screen::Reset(); }
-    ~SdlEventTranslatorTest() override { Screen::Reset(); }
+    SdlEventTranslatorTest() { Context::ResetForTests(); }
+    ~SdlEventTranslatorTest() override { Context::ResetForTests(); }
     void Frame() { loop.Step(1.0f / 60.0f); }
 
     EngineLoop loop;

@@ -2,6 +2,7 @@
 // their material colour and "Fade", the sea around and over sunken land, figures with their colours and
 // belly, shapes and particles, trails. Needs a display (ctest runs it under xvfb-run); skips without one.
 
+#include "engine/core/context.h"
 #include "engine_backend/render/gl/gl_scene_renderer.h"
 
 #include <GL/glew.h>
@@ -71,7 +72,7 @@ protected:
         Screen::SetSize(kWidth, kHeight);
         renderer_ = std::make_unique<GlSceneRenderer>();
     }
-    void TearDown() override { Screen::Reset(); }
+    void TearDown() override { Context::ResetForTests(); }
 
     Camera* MakeCamera(Vec3 position, Vec3 forward, Vec3 up = Vec3::Up()) {
         GameObject* o = GameObject::Create("Main Camera");
