@@ -2,7 +2,6 @@
 // wait for the level's navmesh and for the features, the grid offset and the camera, the clean slate,
 // the level-start report, the rise of a later start and the landmark of a win.
 
-#include "engine/core/context.h"
 #include "game/map_area.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +19,7 @@
 #include "economy/game_state_service.h"
 #include "economy/gameplay_service.h"
 #include "economy/outside_services.h"
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

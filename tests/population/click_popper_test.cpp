@@ -1,13 +1,13 @@
 // Tap input: the pointer ray through the main camera, the tap effect on the ground, tap mode against swipe
 // mode, and the game-state gate.
 
-#include "engine/core/context.h"
 #include "population/click_popper.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"

@@ -1,7 +1,7 @@
-#include "engine/core/context.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"

@@ -1,11 +1,11 @@
 // The brain on the main camera: which virtual camera wins, how a change blends on real time, and that a
 // parent of the camera (a shake rig) moves the view on top of the pose.
 
-#include "engine/core/context.h"
 #include "engine/render/camera_brain.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"

@@ -1,13 +1,13 @@
 // Camera projections: known screen positions, the round trip between screen and world, and which camera is
 // the main one.
 
-#include "engine/core/context.h"
 #include "engine/render/camera.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/render/screen.h"
 

@@ -1,7 +1,6 @@
 // The group framer: every framed member's sphere ends inside the view, the viewing direction never
 // changes, weights pull the aim, and the pose eases on real time.
 
-#include "engine/core/context.h"
 #include "engine/render/target_group_framer.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"

@@ -1,7 +1,6 @@
 // The map camera control: placement from tilt and zoom, grab-the-ground panning inside the boundaries,
 // drags that start on the interface, and zoom by wheel and pinch within the limits.
 
-#include "engine/core/context.h"
 #include "engine/render/touch_camera_controller.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"

@@ -1,6 +1,5 @@
 // SDL events as the engine sees them: hand-made SDL_Event values, no display needed.
 
-#include "engine/core/context.h"
 #include "engine_backend/platform/sdl_event_translator.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"

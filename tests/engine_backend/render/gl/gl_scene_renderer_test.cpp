@@ -2,7 +2,6 @@
 // their material colour and "Fade", the sea around and over sunken land, figures with their colours and
 // belly, shapes and particles, trails. Needs a display (ctest runs it under xvfb-run); skips without one.
 
-#include "engine/core/context.h"
 #include "engine_backend/render/gl/gl_scene_renderer.h"
 
 #include <GL/glew.h>
@@ -15,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/nav/ground_mesh.h"
