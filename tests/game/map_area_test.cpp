@@ -5,9 +5,7 @@
 #include "game/map_area.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,6 +45,7 @@
 #include "services/analytics_service.h"
 #include "services/remote_config_service.h"
 #include "support/manual_remote_config.h"
+#include "support/scratch_data_dir.h"
 
 namespace game {
 namespace {
@@ -107,28 +106,6 @@ public:
         starts.push_back(level + "|" + subLevel);
     }
     void OnLevelComplete(const std::string&, const std::string&, int) override {}
-};
-
-/// A data folder of its own for each test (saved keys stay taken for the whole process).
-class ScratchDataDir {
-public:
-    ScratchDataDir() : previous_(engine::files::PersistentDataPath()) {
-        static int counter = 0;
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("tn_area_" + std::to_string(::getpid()) + "_" + std::to_string(++counter)))
-                    .string();
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-        engine::files::SetPersistentDataPath(path_);
-    }
-    ~ScratchDataDir() {
-        engine::files::SetPersistentDataPath(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-
-private:
-    std::string previous_, path_;
 };
 
 /// One area of the test map and the parts the tests look at.
@@ -281,7 +258,7 @@ protected:
         return n;
     }
 
-    ScratchDataDir dataDir;
+    testing::ScratchDataDir dataDir{"area"};
     engine::EngineLoop loop;
     engine::Navigation navigation{loop};
     engine::LogCapture log;

@@ -4,9 +4,7 @@
 // is injected with, the real person template with small effect templates, a camera and a coin target.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -36,6 +34,7 @@
 #include "population/human_appearance.h"
 #include "population/poppable_bubble.h"
 #include "services/local_remote_config_service.h"
+#include "support/scratch_data_dir.h"
 
 namespace game::testing {
 
@@ -59,31 +58,6 @@ inline const engine::NavMeshData& IslandNavMesh() {
     static const engine::NavMeshData data = engine::BuildNavMeshData(SquareIsland(100));
     return data;
 }
-
-/// A data folder of its own for each test (a saved value's key stays taken for the whole process).
-class PopulationDataDir {
-public:
-    PopulationDataDir() : previous_(engine::files::PersistentDataPath()) {
-        static int counter = 0;
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("tn_population_" + std::to_string(::getpid()) + "_" + std::to_string(++counter)))
-                    .string();
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-        engine::files::SetPersistentDataPath(path_);
-    }
-    ~PopulationDataDir() {
-        engine::files::SetPersistentDataPath(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    PopulationDataDir(const PopulationDataDir&) = delete;
-    PopulationDataDir& operator=(const PopulationDataDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string previous_, path_;
-};
 
 /// A bubble template: an object with a PoppableBubble (tests pop it by hand).
 inline engine::Prefab BubblePrefab(const std::string& name) {
@@ -197,7 +171,7 @@ protected:
         return static_cast<int>(out.size());
     }
 
-    PopulationDataDir dataDir;
+    testing::ScratchDataDir dataDir{"population"};
     engine::EngineLoop loop;
     engine::Navigation navigation{loop};
     std::shared_ptr<GameConfig> config;
