@@ -12,17 +12,14 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/render/virtual_camera.h"
+#include "support/expect_near.h"
 
 namespace engine {
 namespace {
 
 constexpr float kDt = 0.1f;
 
-void ExpectNear(Vec3 a, Vec3 b, float eps, const char* what) {
-    EXPECT_NEAR(a.x, b.x, eps) << what;
-    EXPECT_NEAR(a.y, b.y, eps) << what;
-    EXPECT_NEAR(a.z, b.z, eps) << what;
-}
+using game::testing::ExpectNear;
 
 class CameraBrainTest : public ::testing::Test {
 protected:
