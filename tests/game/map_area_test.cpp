@@ -45,6 +45,7 @@
 #include "services/analytics_service.h"
 #include "services/remote_config_service.h"
 #include "support/manual_remote_config.h"
+#include "support/rectangle_level.h"
 #include "support/scratch_data_dir.h"
 
 namespace game {
@@ -60,23 +61,6 @@ using engine::Vec3;
 
 constexpr float kDt = 0.05f;
 
-/// A rectangle of land at height 5, as a level outline file would describe it.
-engine::LevelGround Rectangle(const std::string& id, const std::string& name, float minX, float minZ,
-                              float maxX, float maxZ) {
-    engine::LevelGround level;
-    level.id = id;
-    level.name = name;
-    level.minX = minX;
-    level.minZ = minZ;
-    level.maxX = maxX;
-    level.maxZ = maxZ;
-    engine::GroundPolygon land;
-    land.outer = {{minX, minZ}, {maxX, minZ}, {maxX, maxZ}, {minX, maxZ}};
-    land.triangles = {0, 1, 2, 0, 2, 3};
-    level.polygons.push_back(land);
-    return level;
-}
-
 /// The three test levels: their grounds, and their navmeshes built once for the whole test program.
 struct TestLevel {
     engine::LevelGround ground;
@@ -87,8 +71,8 @@ const std::map<std::string, TestLevel>& TestLevels() {
     static const std::map<std::string, TestLevel> levels = [] {
         std::map<std::string, TestLevel> made;
         for (const engine::LevelGround& g :
-             {Rectangle("uk", "United Kingdom", -23, -20, 37, 40), Rectangle("fr", "France", 100, 0, 140, 40),
-              Rectangle("de", "Germany", 200, 0, 240, 40)}) {
+             {testing::RectangleLevel("uk", "United Kingdom", -23, -20, 37, 40), testing::RectangleLevel("fr", "France", 100, 0, 140, 40),
+              testing::RectangleLevel("de", "Germany", 200, 0, 240, 40)}) {
             TestLevel level{g, std::make_shared<const engine::GroundMesh>(engine::BuildGroundMesh(g)),
                             engine::BuildNavMeshData(g)};
             made.emplace(g.id, std::move(level));

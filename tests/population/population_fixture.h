@@ -34,28 +34,15 @@
 #include "population/human_appearance.h"
 #include "population/poppable_bubble.h"
 #include "services/local_remote_config_service.h"
+#include "support/rectangle_level.h"
 #include "support/scratch_data_dir.h"
 
 namespace game::testing {
 
-/// A square island from (0, 0) to (size, size).
-inline engine::LevelGround SquareIsland(float size) {
-    engine::LevelGround level;
-    level.id = "square";
-    level.name = "Square";
-    level.minX = 0;
-    level.minZ = 0;
-    level.maxX = size;
-    level.maxZ = size;
-    engine::GroundPolygon p;
-    p.outer = {{0, 0}, {size, 0}, {size, size}, {0, size}};
-    p.triangles = {0, 1, 2, 0, 2, 3};
-    level.polygons = {p};
-    return level;
-}
-
+/// A square island from (0, 0) to (100, 100), its navmesh built once for the whole test program.
 inline const engine::NavMeshData& IslandNavMesh() {
-    static const engine::NavMeshData data = engine::BuildNavMeshData(SquareIsland(100));
+    static const engine::NavMeshData data =
+        engine::BuildNavMeshData(RectangleLevel("square", "Square", 0, 0, 100, 100));
     return data;
 }
 
