@@ -1,6 +1,7 @@
 #include "engine/core/context.h"
 
 #include <cstddef>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/time.h"
@@ -13,6 +14,12 @@ struct Resettable {
     void* part;
 };
 
+// Parts may first be asked for from a worker thread: navmeshes are built on some.
+std::mutex& ResettablesMutex() {
+    static std::mutex* mutex = new std::mutex();  // never destroyed, like the parts
+    return *mutex;
+}
+
 std::vector<Resettable>& Resettables() {
     // Never destroyed, like the parts it lists.
     static std::vector<Resettable>* list = new std::vector<Resettable>();
@@ -21,12 +28,19 @@ std::vector<Resettable>& Resettables() {
 }  // namespace
 
 void Context::Register(void (*reset)(void*), void* part) {
+    std::lock_guard<std::mutex> lock(ResettablesMutex());
     Resettables().push_back({reset, part});
 }
 
 void Context::ResetForTests() {
-    // In order of creation: a part made by another's reset lands at the end and is reset too.
-    for (std::size_t i = 0; i < Resettables().size(); ++i) Resettables()[i].reset(Resettables()[i].part);
+    // In order of creation. A copy: a reset that makes a part for the first time must not deadlock, and
+    // that new part starts out fresh anyway.
+    std::vector<Resettable> parts;
+    {
+        std::lock_guard<std::mutex> lock(ResettablesMutex());
+        parts = Resettables();
+    }
+    for (const Resettable& r : parts) r.reset(r.part);
     Time::s_ = Time::State{};
 }
 
