@@ -5,12 +5,12 @@
 namespace game {
 
 engine::Transform* HudLink::CoinTarget() {
-    engine::GameObject* object = coinTarget_.Get();
+    engine::GameObject* object = state().coinTarget.Get();
     return object ? &object->transform() : nullptr;
 }
 
 void HudLink::SetCoinTarget(engine::Transform* target) {
-    coinTarget_ = target ? engine::Ref<engine::GameObject>(&target->gameObject()) : engine::Ref<engine::GameObject>();
+    state().coinTarget = target ? engine::Ref<engine::GameObject>(&target->gameObject()) : engine::Ref<engine::GameObject>();
 }
 
 }  // namespace game

@@ -1,10 +1,11 @@
 #pragma once
-// The two things the simulation needs from the HUD, kept as process-wide statics so that people, coins
+// The two things the simulation needs from the HUD, kept process-wide (in the engine context) so that people, coins
 // and bubbles (which sit below the HUD) can reach them: the point flying coins end at, and the tutorial
 // step counter. The HUD writes them when it is built; tap bubbles advance the counter.
 
 #include <cstdint>
 
+#include "engine/core/context.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -14,7 +15,7 @@ class Transform;
 
 namespace game {
 
-/// The HUD's shared statics: coin target and tutorial progress.
+/// The HUD's shared state: coin target and tutorial progress.
 class HudLink {
 public:
     /// Where flying coins end (the last built HUD's coin target); null when none is set or it is gone.
@@ -24,14 +25,19 @@ public:
 
     /// The tutorial step counter: 0 at process start, +1 per upgrade bought or earned, 100 once the
     /// tutorial is done. Not saved.
-    static int32_t tutorialProgress() { return tutorialProgress_; }
-    static void SetTutorialProgress(int32_t value) { tutorialProgress_ = value; }
+    static int32_t tutorialProgress() { return state().tutorialProgress; }
+    static void SetTutorialProgress(int32_t value) { state().tutorialProgress = value; }
     /// Adds 1 to tutorialProgress.
-    static void AdvanceTutorial() { ++tutorialProgress_; }
+    static void AdvanceTutorial() { ++state().tutorialProgress; }
 
 private:
-    static inline engine::Ref<engine::GameObject> coinTarget_;
-    static inline int32_t tutorialProgress_ = 0;
+    /// What the HUD last wrote; a reset returns to the process's start.
+    struct State {
+        engine::Ref<engine::GameObject> coinTarget;
+        int32_t tutorialProgress = 0;
+        void ResetForTests() { *this = State{}; }
+    };
+    static State& state() { return engine::Context::Get<State>(); }
 };
 
 }  // namespace game

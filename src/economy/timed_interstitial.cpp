@@ -23,21 +23,22 @@ void TimedInterstitial::Construct(GameStateService& gameStateService, GameplaySe
     // Writes a static only, so it is safe even when the value arrives after this component is gone.
     abManager.GetValue(
         "adDelay",
-        [](const RemoteValue& value) { adDelay_ = static_cast<float>(value.NumberOr(kDefaultAdDelay)); },
+        [](const RemoteValue& value) { run().adDelay = static_cast<float>(value.NumberOr(kDefaultAdDelay)); },
         RemoteValue(static_cast<double>(kDefaultAdDelay)));
 }
 
 void TimedInterstitial::Update() {
     if (!gameStateService_ || !gameplayService_) return;  // not injected
-    if (adDelay_ < 0 || gameStateService_->current() != GameState::Game || !gameplayService_->TutorialShown())
+    if (run().adDelay < 0 || gameStateService_->current() != GameState::Game ||
+        !gameplayService_->TutorialShown())
         return;
-    timer_ += engine::Time::deltaTime();
-    if (timer_ > adDelay_) ShowAd();
+    run().timer += engine::Time::deltaTime();
+    if (run().timer > run().adDelay) ShowAd();
 }
 
 void TimedInterstitial::ShowAd() {
     IAdService& ads = OutsideServices::Ads();  // before pausing: without a service nothing would unpause
-    timer_ = 0;
+    run().timer = 0;
     if (timeHandle_) timeHandle_->EaseOut(0);
     std::shared_ptr<TimeHandle> handle = TimeManager::PauseGame(0);
     timeHandle_ = handle;

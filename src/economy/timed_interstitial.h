@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/core/component.h"
+#include "engine/core/context.h"
 
 namespace game {
 
@@ -22,13 +23,13 @@ public:
     static constexpr float kDefaultAdDelay = 60.0f;
 
     /// Seconds of play between interstitials; negative: off.
-    static float AdDelay() { return adDelay_; }
-    static void SetAdDelay(float seconds) { adDelay_ = seconds; }
+    static float AdDelay() { return run().adDelay; }
+    static void SetAdDelay(float seconds) { run().adDelay = seconds; }
     /// Restarts the count of play time; every requester of a rewarded ad calls it on the request and
     /// again when the reward is earned.
-    static void ResetTimer() { timer_ = 0; }
+    static void ResetTimer() { run().timer = 0; }
     /// Play time counted since the last interstitial or reset.
-    static float timer() { return timer_; }
+    static float timer() { return run().timer; }
 
     void Inject(engine::Container& container) override;
     /// Keeps the services; AdDelay becomes the remote "adDelay" (default 60) once it arrives.
@@ -44,8 +45,13 @@ private:
     void ShowAd();
     void Finish(const std::shared_ptr<TimeHandle>& handle);
 
-    static inline float adDelay_ = kDefaultAdDelay;
-    static inline float timer_ = 0;
+    /// The delay and the count, shared by the run rather than by one timer component.
+    struct RunState {
+        float adDelay = kDefaultAdDelay;
+        float timer = 0;
+        void ResetForTests() { *this = RunState{}; }
+    };
+    static RunState& run() { return engine::Context::Get<RunState>(); }
 
     std::shared_ptr<TimeHandle> timeHandle_;
     GameStateService* gameStateService_ = nullptr;

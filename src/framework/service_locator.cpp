@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 
 namespace game {
@@ -17,9 +18,9 @@ std::string FullTypeName(const std::type_info& type) {
 }
 
 ServiceLocator& ServiceLocator::Instance() {
-    // Never freed: services registered here live as long as the process, past the engine's own statics.
-    static ServiceLocator* locator = new ServiceLocator();
-    return *locator;
+    // A context part, never freed: services registered here live as long as the process. Tests bring
+    // their own registries, so a reset leaves this one alone.
+    return engine::Context::Get<ServiceLocator>();
 }
 
 void ServiceLocator::WarnAlreadyRegistered(const std::type_info& type) {

@@ -4,12 +4,11 @@
 #include <functional>
 #include <stdexcept>
 
+#include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 
 namespace game {
-
-TimeManager* TimeManager::instance_ = nullptr;
 
 namespace {
 // Real seconds since start-up; the time scale does not touch it, so easing goes on during a pause.
@@ -137,13 +136,14 @@ TimeManager::~TimeManager() {
 }
 
 TimeManager& TimeManager::instance() {
-    engine::GameObject* marker = instance_ ? instance_->loopMarker_.Get() : nullptr;
+    TimeManager*& current = engine::Context::Get<Slot>().current;
+    engine::GameObject* marker = current ? current->loopMarker_.Get() : nullptr;
     if (!marker || marker->destroyRequested()) {
-        delete instance_;
-        instance_ = nullptr;  // stays empty if making the new one throws (no running loop)
-        instance_ = new TimeManager();
+        delete current;
+        current = nullptr;  // stays empty if making the new one throws (no running loop)
+        current = new TimeManager();
     }
-    return *instance_;
+    return *current;
 }
 
 std::shared_ptr<game::TimeHandle> TimeManager::ModifyTime(float multiplier, float ease) {

@@ -85,9 +85,12 @@ private:
     bool recalculating_ = false;
     std::vector<TimeHandleBase*> pendingRemovals_;
 
-    // Never freed at exit: the manager lives as long as the process, and its teardown would reach into
-    // engine statics that may already be gone by then. Replaced (and the old one freed) on a new loop.
-    static TimeManager* instance_;
+    // The context's slot for the current manager. Never freed at exit: the manager lives as long as the
+    // process, and its teardown would reach into engine state that may already be gone by then. Replaced
+    // (and the old one freed) on a new loop, so a test reset has nothing to do.
+    struct Slot {
+        TimeManager* current = nullptr;
+    };
 };
 
 }  // namespace game

@@ -3,11 +3,20 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/context.h"
+
 namespace game {
 
+namespace {
+/// The loaded levels' navmeshes; a reset forgets them, as a new run loads them again.
+struct LevelsPart {
+    std::unordered_map<std::string, engine::NavMeshData> levels;
+    void ResetForTests() { levels.clear(); }
+};
+}  // namespace
+
 std::unordered_map<std::string, engine::NavMeshData>& LevelNavMeshes::Levels() {
-    static std::unordered_map<std::string, engine::NavMeshData> levels;
-    return levels;
+    return engine::Context::Get<LevelsPart>().levels;
 }
 
 void LevelNavMeshes::Add(engine::NavMeshData data) {

@@ -78,9 +78,9 @@ void MapArea::OnReload() {
     if (!unlocked.empty() && unlocked.back() == id) {
         if (landmark) landmark->SetActive(false);
         SetFade(0);
-        if (firstInit_) {
+        if (run().firstInit) {
             SetHeight(0);
-            firstInit_ = false;
+            run().firstInit = false;
             CoroutineBuilder::Frames(this, 1)
                 ->AddOnComplete([this, start](float) { LoadWhenReady(start); })
                 ->Run();

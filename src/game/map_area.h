@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -59,9 +60,9 @@ public:
 
     /// True until the first current area of the run has started (it stands at height 0 at once; later
     /// starts rise when the game enters Game).
-    static bool firstInit() { return firstInit_; }
+    static bool firstInit() { return run().firstInit; }
     /// Begins a new run of the game scene (tests; the program has one run per process).
-    static void ResetRun() { firstInit_ = true; }
+    static void ResetRun() { run().ResetForTests(); }
 
     const char* TypeName() const override { return "MapArea"; }
 
@@ -95,7 +96,12 @@ private:
     uint64_t start_ = 0;
     bool waitLogged_ = false;
 
-    static inline bool firstInit_ = true;
+    /// Whether no area has initialised yet in this run.
+    struct RunState {
+        bool firstInit = true;
+        void ResetForTests() { firstInit = true; }
+    };
+    static RunState& run() { return engine::Context::Get<RunState>(); }
 };
 
 }  // namespace game

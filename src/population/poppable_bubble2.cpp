@@ -16,8 +16,8 @@ SavedValue<bool>& PoppableBubble2::FirstBubbleSaved() {
 
 void PoppableBubble2::Init(std::function<void()> onPopped, std::function<void()> dispose) {
     PoppableBubble::Init(std::move(onPopped), std::move(dispose));
-    if (firstBubbleSeen_) return;
-    firstBubbleSeen_ = true;
+    if (run().firstBubbleSeen) return;
+    run().firstBubbleSeen = true;
     SavedValue<bool>& saved = FirstBubbleSaved();
     if (saved.Value()) return;
     saved.SetValue(true);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/core/context.h"
 #include "population/poppable_bubble.h"
 
 namespace game {
@@ -28,16 +29,21 @@ public:
     /// The saved flag "firstBubble" (default false), made on first use; one per process.
     static SavedValue<bool>& FirstBubbleSaved();
     /// Whether a bubble of this kind has been initialised since the run (or the last ResetRun) began.
-    static bool firstBubbleSeen() { return firstBubbleSeen_; }
+    static bool firstBubbleSeen() { return run().firstBubbleSeen; }
     /// Starts a new run: the next bubble initialised checks the saved flag again (a new game scene, tests).
-    static void ResetRun() { firstBubbleSeen_ = false; }
+    static void ResetRun() { run().ResetForTests(); }
 
     const char* TypeName() const override { return "PoppableBubble2"; }
 
 private:
     void ShowHint();
 
-    static inline bool firstBubbleSeen_ = false;
+    /// Whether a bubble of this kind has been initialised in this run.
+    struct RunState {
+        bool firstBubbleSeen = false;
+        void ResetForTests() { firstBubbleSeen = false; }
+    };
+    static RunState& run() { return engine::Context::Get<RunState>(); }
 };
 
 }  // namespace game

@@ -8,8 +8,8 @@ namespace game {
 
 void GAFix::Awake() {
     gameObject().DontDestroyOnLoad();
-    if (initialized_) return;
-    initialized_ = true;
+    if (run().initialized) return;
+    run().initialized = true;
     OutsideServices::Analytics().Initialize();
 }
 

@@ -3,6 +3,7 @@
 // initialised once per process, however many scenes carry one.
 
 #include "engine/core/component.h"
+#include "engine/core/context.h"
 
 namespace game {
 
@@ -10,15 +11,20 @@ namespace game {
 class GAFix : public engine::Component {
 public:
     /// Whether some GAFix already initialised the service in this process.
-    static bool initialized() { return initialized_; }
+    static bool initialized() { return run().initialized; }
     /// Forgets the initialisation (tests with a fresh service).
-    static void ResetForTests() { initialized_ = false; }
+    static void ResetForTests() { run().ResetForTests(); }
 
 protected:
     void Awake() override;
 
 private:
-    static inline bool initialized_ = false;
+    /// Whether the fix has run in this process.
+    struct RunState {
+        bool initialized = false;
+        void ResetForTests() { initialized = false; }
+    };
+    static RunState& run() { return engine::Context::Get<RunState>(); }
 };
 
 }  // namespace game

@@ -4,15 +4,14 @@
 #include "content/camera_rig.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "economy/debug_service.h"
 #include "economy/game_state_service.h"
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/inject/container.h"
@@ -29,6 +28,7 @@
 #include "population/human.h"
 #include "population/population_grid.h"
 #include "services/local_remote_config_service.h"
+#include "support/scratch_data_dir.h"
 
 namespace game {
 namespace {
@@ -37,27 +37,18 @@ constexpr float kDt = 0.05f;
 
 class CameraRigTest : public ::testing::Test {
 protected:
-    CameraRigTest() : previous_(engine::files::PersistentDataPath()) {
-        static int counter = 0;
-        dir_ = (std::filesystem::temp_directory_path() /
-                ("tn_content_" + std::to_string(::getpid()) + "_" + std::to_string(++counter)))
-                   .string();
-        std::filesystem::create_directories(dir_);
-        engine::files::SetPersistentDataPath(dir_);
-        engine::Screen::Reset();
+    CameraRigTest() {
+        engine::Context::ResetForTests();
         Human::ResetShared();
     }
     ~CameraRigTest() override {
         loop.scene().Clear();
         Human::ResetShared();
-        engine::files::SetPersistentDataPath(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     /// Builds and injects the rig with the remote "features" text, then lets the values arrive.
     void Start(const std::string& features) {
-        const std::string file = dir_ + "/remote.json";
+        const std::string file = dataDir_.path() + "/remote.json";
         std::ofstream(file) << "{\"features\": \"" << features << "\"}";
         remote = std::make_unique<LocalRemoteConfigService>(loop, file, 2);
         ab = std::make_unique<ABManager>(*remote);
@@ -106,7 +97,8 @@ protected:
     CameraRig rig;
 
 private:
-    std::string previous_, dir_;
+    // Last: the data folder is in place once the rest is made, and gone once the destructor has run.
+    testing::ScratchDataDir dataDir_{"content"};
 };
 
 TEST_F(CameraRigTest, PlayShowsTheTouchCameraAndAWinWidensToThePopulation) {

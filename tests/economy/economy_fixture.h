@@ -3,9 +3,7 @@
 // outside services, and the three core services over a small three-area config.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,12 +13,14 @@
 #include "economy/gameplay_service.h"
 #include "economy/outside_services.h"
 #include "economy/timed_interstitial.h"
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/time.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/files.h"
 #include "services/ad_service.h"
 #include "services/analytics_service.h"
+#include "support/scratch_data_dir.h"
 
 namespace game::testing {
 
@@ -73,31 +73,6 @@ public:
     }
 };
 
-/// A data folder of its own for each test (a saved value's key stays taken for the whole process).
-class FreshDataDir {
-public:
-    FreshDataDir() : previous_(engine::files::PersistentDataPath()) {
-        static int counter = 0;
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("tn_spine_" + std::to_string(::getpid()) + "_" + std::to_string(++counter)))
-                    .string();
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-        engine::files::SetPersistentDataPath(path_);
-    }
-    ~FreshDataDir() {
-        engine::files::SetPersistentDataPath(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    FreshDataDir(const FreshDataDir&) = delete;
-    FreshDataDir& operator=(const FreshDataDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string previous_, path_;
-};
-
 /// uk (goal 10), fr (goal 20), de (goal 30); mating 10 s falling by 1 s then 0.5 s per level, aging 2 s
 /// falling by 0.5 s then 0.25 s.
 inline std::shared_ptr<GameConfig> SmallConfig() {
@@ -121,8 +96,7 @@ protected:
         previousClock_ = engine::SetWallClock(&clock);
         previousAds_ = OutsideServices::SetAds(&ads);
         previousAnalytics_ = OutsideServices::SetAnalytics(&analytics);
-        TimedInterstitial::SetAdDelay(TimedInterstitial::kDefaultAdDelay);
-        TimedInterstitial::ResetTimer();
+        engine::Context::ResetForTests();  // ad delay and count, screen, HUD link: as at start-up
     }
     ~EconomyTest() override {
         OutsideServices::SetAds(previousAds_);
@@ -144,7 +118,7 @@ protected:
     }
     std::vector<std::string> Unlocked() { return gameplay->unlockedAreas().Value(); }
 
-    FreshDataDir dataDir;
+    testing::ScratchDataDir dataDir{"spine"};
     engine::EngineLoop loop;
     engine::ManualWallClock clock;
     ScriptedAdService ads;

@@ -4,7 +4,6 @@
 #include "economy/game_config.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "economy/assets_dir.h"
+#include "support/scratch_data_dir.h"
 
 namespace game {
 namespace {
@@ -32,9 +32,6 @@ void Write(const fs::path& path, const std::string& text) {
 class GameConfigFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("tn_game_config_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         for (const char* id : {"uk", "ie", "fr"})
             Write(root / "levels" / (std::string(id) + ".json"), "{}\n");
         valid = json::parse(R"({
@@ -50,7 +47,6 @@ protected:
         })");
         path = (root / "config" / "game_config.json").string();
     }
-    void TearDown() override { fs::remove_all(root); }
 
     /// The message LoadGameConfig throws for this file text, or "" when it loads.
     std::string ErrorFor(const std::string& text) {
@@ -63,7 +59,8 @@ protected:
         return "";
     }
 
-    fs::path root;
+    testing::ScratchFolder scratch_{"game_config"};
+    const fs::path root = scratch_.path();
     json valid;
     std::string path;
 };

@@ -208,7 +208,7 @@ TEST_F(EconomyTest, RestartReplaysTheSameAreaFromItsStartingEconomy) {
 TEST_F(EconomyTest, ADamagedUnlockedAreasListStartsAgainFromTheFirstArea) {
     for (const char* text : {"[]", R"(["uk","atlantis"])"}) {
         SCOPED_TRACE(text);
-        FreshDataDir own;
+        testing::ScratchDataDir own{"spine"};
         engine::files::CreateDirectories(own.path() + "/save6");
         engine::files::WriteAtomic(own.path() + "/save6/unlockedAreas", text);
         engine::LogCapture log;

@@ -136,7 +136,7 @@ TEST_F(OfflineEarningsTest, AWatchedAdvertisementTriplesTheMoneyOthersPayTheBase
     for (const Case& c : {Case{"success", 3 * 3810}, Case{"fail", 3810}}) {
         SCOPED_TRACE(c.outcome);
         gameplay.reset();
-        FreshDataDir own;
+        testing::ScratchDataDir own{"spine"};
         MakePopUp();
         gameplay->SetMoneyMultiplier(2);
         ComeBackAfter(TimeSpan::FromHours(2));

@@ -4,9 +4,7 @@
 #include "events/new_camera_switch.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -16,31 +14,21 @@
 #include "engine/render/virtual_camera.h"
 #include "framework/ab_manager.h"
 #include "services/local_remote_config_service.h"
+#include "support/scratch_data_dir.h"
 
 namespace game {
 namespace {
 
 class NewCameraSwitchTest : public ::testing::Test {
 protected:
-    NewCameraSwitchTest() : previous_(engine::files::PersistentDataPath()) {
-        static int counter = 0;
-        dir_ = (std::filesystem::temp_directory_path() /
-                ("tn_events_" + std::to_string(::getpid()) + "_" + std::to_string(++counter)))
-                   .string();
-        std::filesystem::create_directories(dir_);
-        engine::files::SetPersistentDataPath(dir_);
-    }
     ~NewCameraSwitchTest() override {
         loop.scene().Clear();
-        engine::files::SetPersistentDataPath(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     /// A framing camera at priority 5 whose switch asks an A/B manager serving `features`; returns its
     /// priority after the fetch.
     int PriorityWith(const std::string& features) {
-        const std::string file = dir_ + "/remote.json";
+        const std::string file = dataDir_.path() + "/remote.json";
         std::ofstream(file) << "{\"features\": \"" << features << "\"}";
         LocalRemoteConfigService remote(loop, file, 2);
         ABManager ab(remote);
@@ -61,7 +49,8 @@ protected:
     engine::EngineLoop loop;
 
 private:
-    std::string previous_, dir_;
+    // Last: the data folder is in place once the rest is made, and gone once the destructor has run.
+    testing::ScratchDataDir dataDir_{"events"};
 };
 
 TEST_F(NewCameraSwitchTest, RaisesTheCameraOnlyWhenTheFeaturesNameNewMechanic) {

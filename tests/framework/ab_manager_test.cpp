@@ -13,8 +13,8 @@
 #include "engine/platform/files.h"
 #include "framework/ab_enable_object.h"
 #include "services/local_remote_config_service.h"
-#include "services/temp_data_dir.h"
 #include "support/manual_remote_config.h"
+#include "support/scratch_data_dir.h"
 
 namespace game {
 namespace {
@@ -68,7 +68,7 @@ TEST(ABManagerTest, MarkerFilesForceTheFeatureText) {
         {true, true, ""},
     };
     for (const Case& c : cases) {
-        testing::TempDataDir data;
+        testing::ScratchDataDir data;
         if (c.debugMarker) engine::files::WriteAtomic(ABManager::DebugMarkerPath(), "");
         if (c.disabledMarker) engine::files::WriteAtomic(ABManager::DebugDisabledMarkerPath(), "");
         EXPECT_EQ(ABManager::DebugMarkerPath(), data.File("ABTESTDEBUG"));
@@ -113,7 +113,7 @@ TEST(ABManagerTest, AFetchEndingAfterTheManagerIsGoneIsIgnored) {
 class ABManagerWithLocalConfigTest : public ::testing::Test {
 protected:
     engine::EngineLoop loop;
-    testing::TempDataDir data;
+    testing::ScratchDataDir data;
 
     /// The features text and adDelay the game would see with this remote_config.json (none if null).
     std::pair<RemoteValue, RemoteValue> Read(const char* fileText) {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -19,6 +18,7 @@
 #include "engine/platform/crypto.h"
 #include "engine/platform/files.h"
 #include "framework/save_system.h"
+#include "support/scratch_data_dir.h"
 
 namespace game {
 namespace {
@@ -36,16 +36,6 @@ struct CallbackLog {
 
 class SaveSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = (fs::temp_directory_path() /
-                  ("tn_save_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                     .string();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     SaveSystemOptions Options() {
         SaveSystemOptions o;
         o.folder = folder;
@@ -75,7 +65,8 @@ protected:
 
     engine::EngineLoop loop;
     engine::LogCapture log;
-    std::string folder;
+    testing::ScratchFolder scratch{"save"};
+    std::string folder = scratch.path();
 };
 
 TEST_F(SaveSystemTest, FirstStartCreatesAnEmptyFileAndChecksNothing) {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -17,6 +16,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
+#include "support/scratch_data_dir.h"
 
 namespace game {
 namespace {
@@ -30,20 +30,7 @@ using Strings = std::vector<std::string>;
 
 class SavedValueTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static int counter = 0;
-        previousDataPath_ = files::PersistentDataPath();
-        dataPath_ = ::testing::TempDir() + "tn_saved_value_" + std::to_string(::getpid()) + "_" +
-                    std::to_string(++counter);
-        files::RemoveAll(dataPath_);
-        files::CreateDirectories(dataPath_);
-        files::SetPersistentDataPath(dataPath_);
-    }
-    void TearDown() override {
-        SavedValue<>::SetContext("save6");
-        files::SetPersistentDataPath(previousDataPath_);
-        files::RemoveAll(dataPath_);
-    }
+    void TearDown() override { SavedValue<>::SetContext("save6"); }
     std::string Folder() const { return dataPath_ + "/save6"; }
     std::string FileText(const std::string& key) const {
         return files::ReadAll(Folder() + "/" + key).value_or("<none>");
@@ -59,7 +46,8 @@ protected:
         return names;
     }
 
-    std::string dataPath_, previousDataPath_;
+    testing::ScratchDataDir data_{"saved_value"};
+    const std::string dataPath_ = data_.path();
 };
 
 /// Collects what an observer receives.

@@ -26,6 +26,7 @@
 #include "framework/utils/safe_brute_while.h"
 #include "framework/utils/tk_extension.h"
 #include "framework/utils/vector_extensions.h"
+#include "support/expect_near.h"
 
 namespace game {
 namespace {
@@ -281,10 +282,7 @@ TEST(LinqExtensionsTest, InAndInOptCompareInOrderAndStopAtTheFirstMatch) {
 
 // --- Vectors, colours --------------------------------------------------------------------------------
 
-void ExpectNear(Vec2 got, Vec2 want) {
-    EXPECT_NEAR(got.x, want.x, 1e-5f);
-    EXPECT_NEAR(got.y, want.y, 1e-5f);
-}
+using game::testing::ExpectNear;
 
 TEST(VectorExtensionsTest, ConversionsAndComponentEdits) {
     using namespace VectorExtensions;
@@ -307,18 +305,18 @@ TEST(VectorExtensionsTest, ConversionsAndComponentEdits) {
 
 TEST(VectorExtensionsTest, RotateIsCounterClockwiseInDegrees) {
     using VectorExtensions::Rotate;
-    ExpectNear(Rotate({1, 0}, 90), {0, 1});
-    ExpectNear(Rotate({0, 1}, 90), {-1, 0});
-    ExpectNear(Rotate({1, 0}, -90), {0, -1});
-    ExpectNear(Rotate({2, 0}, 180), {-2, 0});
-    ExpectNear(Rotate({1, 1}, 360), {1, 1});
+    ExpectNear(Rotate({1, 0}, 90), {0, 1}, 1e-5f);
+    ExpectNear(Rotate({0, 1}, 90), {-1, 0}, 1e-5f);
+    ExpectNear(Rotate({1, 0}, -90), {0, -1}, 1e-5f);
+    ExpectNear(Rotate({2, 0}, 180), {-2, 0}, 1e-5f);
+    ExpectNear(Rotate({1, 1}, 360), {1, 1}, 1e-5f);
 }
 
 TEST(VectorExtensionsTest, RandomDirectionDrawsFromTheSharedSource) {
     engine::Random::InitState(1234);
     const Vec2 got = VectorExtensions::RandomDirection({0, 1});
     engine::Random reference(1234);
-    ExpectNear(got, VectorExtensions::Rotate({0, 1}, reference.Range(0.0f, 360.0f)));
+    ExpectNear(got, VectorExtensions::Rotate({0, 1}, reference.Range(0.0f, 360.0f)), 1e-5f);
     EXPECT_NEAR(got.Length(), 1.0f, 1e-5f);
 }
 

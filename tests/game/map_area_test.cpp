@@ -5,9 +5,7 @@
 #include "game/map_area.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +17,7 @@
 #include "economy/game_state_service.h"
 #include "economy/gameplay_service.h"
 #include "economy/outside_services.h"
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -46,6 +45,8 @@
 #include "services/analytics_service.h"
 #include "services/remote_config_service.h"
 #include "support/manual_remote_config.h"
+#include "support/rectangle_level.h"
+#include "support/scratch_data_dir.h"
 
 namespace game {
 namespace {
@@ -60,23 +61,6 @@ using engine::Vec3;
 
 constexpr float kDt = 0.05f;
 
-/// A rectangle of land at height 5, as a level outline file would describe it.
-engine::LevelGround Rectangle(const std::string& id, const std::string& name, float minX, float minZ,
-                              float maxX, float maxZ) {
-    engine::LevelGround level;
-    level.id = id;
-    level.name = name;
-    level.minX = minX;
-    level.minZ = minZ;
-    level.maxX = maxX;
-    level.maxZ = maxZ;
-    engine::GroundPolygon land;
-    land.outer = {{minX, minZ}, {maxX, minZ}, {maxX, maxZ}, {minX, maxZ}};
-    land.triangles = {0, 1, 2, 0, 2, 3};
-    level.polygons.push_back(land);
-    return level;
-}
-
 /// The three test levels: their grounds, and their navmeshes built once for the whole test program.
 struct TestLevel {
     engine::LevelGround ground;
@@ -87,8 +71,8 @@ const std::map<std::string, TestLevel>& TestLevels() {
     static const std::map<std::string, TestLevel> levels = [] {
         std::map<std::string, TestLevel> made;
         for (const engine::LevelGround& g :
-             {Rectangle("uk", "United Kingdom", -23, -20, 37, 40), Rectangle("fr", "France", 100, 0, 140, 40),
-              Rectangle("de", "Germany", 200, 0, 240, 40)}) {
+             {testing::RectangleLevel("uk", "United Kingdom", -23, -20, 37, 40), testing::RectangleLevel("fr", "France", 100, 0, 140, 40),
+              testing::RectangleLevel("de", "Germany", 200, 0, 240, 40)}) {
             TestLevel level{g, std::make_shared<const engine::GroundMesh>(engine::BuildGroundMesh(g)),
                             engine::BuildNavMeshData(g)};
             made.emplace(g.id, std::move(level));
@@ -108,28 +92,6 @@ public:
     void OnLevelComplete(const std::string&, const std::string&, int) override {}
 };
 
-/// A data folder of its own for each test (saved keys stay taken for the whole process).
-class ScratchDataDir {
-public:
-    ScratchDataDir() : previous_(engine::files::PersistentDataPath()) {
-        static int counter = 0;
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("tn_area_" + std::to_string(::getpid()) + "_" + std::to_string(++counter)))
-                    .string();
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-        engine::files::SetPersistentDataPath(path_);
-    }
-    ~ScratchDataDir() {
-        engine::files::SetPersistentDataPath(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-
-private:
-    std::string previous_, path_;
-};
-
 /// One area of the test map and the parts the tests look at.
 struct Area {
     MapArea* map = nullptr;
@@ -147,9 +109,8 @@ struct Area {
 class MapAreaTest : public ::testing::Test {
 protected:
     MapAreaTest() {
-        MapArea::ResetRun();
+        engine::Context::ResetForTests();  // first area of the run, no level navmeshes
         Human::ResetShared();
-        LevelNavMeshes::Clear();
         previousAnalytics_ = OutsideServices::SetAnalytics(&analytics);
         config.matureAge = 5;
         config.matingSpeed = {10.0f, -1.0f, 0.5f};
@@ -179,9 +140,8 @@ protected:
             for (const auto& line : log.lines())
                 if (line.level == LogLevel::Error) ADD_FAILURE() << line.text;
         OutsideServices::SetAnalytics(previousAnalytics_);
-        LevelNavMeshes::Clear();
         Human::ResetShared();
-        MapArea::ResetRun();
+        engine::Context::ResetForTests();
     }
 
     /// Builds an area over its level's ground; the founders stand at `founderAt` (world x-z on the ground).
@@ -282,7 +242,7 @@ protected:
         return n;
     }
 
-    ScratchDataDir dataDir;
+    testing::ScratchDataDir dataDir{"area"};
     engine::EngineLoop loop;
     engine::Navigation navigation{loop};
     engine::LogCapture log;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "economy/hud_link.h"
+#include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
@@ -24,11 +25,8 @@ using engine::Vec3;
 
 class BubbleTest : public testing::TapTest {
 protected:
-    BubbleTest() {
-        HudLink::SetTutorialProgress(0);
-        PoppableBubble2::ResetRun();
-    }
-    ~BubbleTest() override { HudLink::SetTutorialProgress(0); }
+    BubbleTest() { engine::Context::ResetForTests(); }
+    ~BubbleTest() override { engine::Context::ResetForTests(); }
 
     /// A bubble object with a hidden hint child; `popped` and `disposed` count the actions.
     template <class Bubble>

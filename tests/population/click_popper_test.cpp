@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
@@ -32,7 +33,7 @@ using engine::Vec3;
 class ClickPopperTest : public testing::TapTest {
 protected:
     ClickPopperTest() {
-        engine::Screen::Reset();
+        engine::Context::ResetForTests();
         GameObject* cameraObject = GameObject::Create("Main Camera");
         cameraObject->SetTag(engine::Camera::kMainCameraTag);
         cameraObject->transform().SetPosition({0, 0, -10});
@@ -53,7 +54,7 @@ protected:
         popper->SetTrail(trail);
         popper->Construct(state, ab);
     }
-    ~ClickPopperTest() override { engine::Screen::Reset(); }
+    ~ClickPopperTest() override { engine::Context::ResetForTests(); }
 
     /// A bubble on the "Bubble" layer, its collider on a child so the poppable is found in the parents.
     PoppableBubble* MakeBubble(Vec3 at) {

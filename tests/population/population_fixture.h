@@ -4,9 +4,7 @@
 // is injected with, the real person template with small effect templates, a camera and a coin target.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -18,6 +16,7 @@
 #include "economy/game_state_service.h"
 #include "economy/gameplay_service.h"
 #include "economy/hud_link.h"
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
@@ -35,54 +34,17 @@
 #include "population/human_appearance.h"
 #include "population/poppable_bubble.h"
 #include "services/local_remote_config_service.h"
+#include "support/rectangle_level.h"
+#include "support/scratch_data_dir.h"
 
 namespace game::testing {
 
-/// A square island from (0, 0) to (size, size).
-inline engine::LevelGround SquareIsland(float size) {
-    engine::LevelGround level;
-    level.id = "square";
-    level.name = "Square";
-    level.minX = 0;
-    level.minZ = 0;
-    level.maxX = size;
-    level.maxZ = size;
-    engine::GroundPolygon p;
-    p.outer = {{0, 0}, {size, 0}, {size, size}, {0, size}};
-    p.triangles = {0, 1, 2, 0, 2, 3};
-    level.polygons = {p};
-    return level;
-}
-
+/// A square island from (0, 0) to (100, 100), its navmesh built once for the whole test program.
 inline const engine::NavMeshData& IslandNavMesh() {
-    static const engine::NavMeshData data = engine::BuildNavMeshData(SquareIsland(100));
+    static const engine::NavMeshData data =
+        engine::BuildNavMeshData(RectangleLevel("square", "Square", 0, 0, 100, 100));
     return data;
 }
-
-/// A data folder of its own for each test (a saved value's key stays taken for the whole process).
-class PopulationDataDir {
-public:
-    PopulationDataDir() : previous_(engine::files::PersistentDataPath()) {
-        static int counter = 0;
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("tn_population_" + std::to_string(::getpid()) + "_" + std::to_string(++counter)))
-                    .string();
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-        engine::files::SetPersistentDataPath(path_);
-    }
-    ~PopulationDataDir() {
-        engine::files::SetPersistentDataPath(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    PopulationDataDir(const PopulationDataDir&) = delete;
-    PopulationDataDir& operator=(const PopulationDataDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string previous_, path_;
-};
 
 /// A bubble template: an object with a PoppableBubble (tests pop it by hand).
 inline engine::Prefab BubblePrefab(const std::string& name) {
@@ -101,7 +63,7 @@ protected:
     /// `features`: the remote "features" text the A/B manager serves.
     explicit PopulationTest(const std::string& features = "") {
         Human::ResetShared();
-        HudLink::SetTutorialProgress(0);
+        engine::Context::ResetForTests();
         engine::Random::InitState(1234);
         if (!features.empty()) {
             std::ofstream(dataDir.path() + "/remote_config.json") << "{\"features\": \"" << features << "\"}";
@@ -149,9 +111,9 @@ protected:
         state->SetState(GameState::Game);
     }
     ~PopulationTest() override {
-        HudLink::SetCoinTarget(nullptr);
         loop.scene().Clear();
         Human::ResetShared();
+        engine::Context::ResetForTests();
     }
 
     /// A person placed by hand in the area (as the area start-up finds them), initialised.
@@ -196,7 +158,7 @@ protected:
         return static_cast<int>(out.size());
     }
 
-    PopulationDataDir dataDir;
+    testing::ScratchDataDir dataDir{"population"};
     engine::EngineLoop loop;
     engine::Navigation navigation{loop};
     std::shared_ptr<GameConfig> config;

@@ -3,9 +3,7 @@
 // game-state service and an A/B manager whose fetch ends when the test says so.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,32 +16,9 @@
 #include "framework/ab_manager.h"
 #include "services/remote_config_service.h"
 #include "support/manual_remote_config.h"
+#include "support/scratch_data_dir.h"
 
 namespace game::testing {
-
-/// Points the persistent data folder at an empty folder of its own (saved keys stay taken per process).
-class ScratchDataDir {
-public:
-    ScratchDataDir() : previous_(engine::files::PersistentDataPath()) {
-        static int counter = 0;
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("tn_tap_" + std::to_string(::getpid()) + "_" + std::to_string(++counter)))
-                    .string();
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-        engine::files::SetPersistentDataPath(path_);
-    }
-    ~ScratchDataDir() {
-        engine::files::SetPersistentDataPath(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDataDir(const ScratchDataDir&) = delete;
-    ScratchDataDir& operator=(const ScratchDataDir&) = delete;
-
-private:
-    std::string previous_, path_;
-};
 
 /// Loop and services; Step() runs frames of kDt.
 class TapTest : public ::testing::Test {
@@ -61,7 +36,7 @@ protected:
         remote.Complete();
     }
 
-    ScratchDataDir dataDir;
+    ScratchDataDir dataDir{"tap"};
     engine::EngineLoop loop;
     DebugService debug;
     GameStateService state{debug};

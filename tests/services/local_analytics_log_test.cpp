@@ -12,7 +12,7 @@
 #include "engine/core/engine_loop.h"
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
-#include "services/temp_data_dir.h"
+#include "support/scratch_data_dir.h"
 
 namespace game {
 namespace {
@@ -28,7 +28,7 @@ std::vector<nlohmann::json> ReadLines(const std::string& path) {
 
 TEST(LocalAnalyticsLogTest, AppendsOneJsonLinePerEventToTheDataFolder) {
     engine::EngineLoop loop;
-    testing::TempDataDir data;
+    testing::ScratchDataDir data;
     engine::files::WriteAtomic(data.File("analytics.jsonl"), "{\"event\":\"earlier run\"}\n");
     LocalAnalyticsLog analytics;
     analytics.Initialize();
@@ -51,7 +51,7 @@ TEST(LocalAnalyticsLogTest, AppendsOneJsonLinePerEventToTheDataFolder) {
 
 TEST(LocalAnalyticsLogTest, OddTextStaysOnOneLine) {
     engine::EngineLoop loop;
-    testing::TempDataDir data;
+    testing::ScratchDataDir data;
     LocalAnalyticsLog analytics(data.File("sub/folder/events.jsonl"));  // folders are made as needed
     analytics.OnLevelStart("1 \"new\nzealand\"", std::string("bad \xff utf8"));
     std::vector<nlohmann::json> lines = ReadLines(data.File("sub/folder/events.jsonl"));
@@ -62,7 +62,7 @@ TEST(LocalAnalyticsLogTest, OddTextStaysOnOneLine) {
 
 TEST(LocalAnalyticsLogTest, AFileThatCannotBeWrittenWarnsAndTheGameGoesOn) {
     engine::EngineLoop loop;
-    testing::TempDataDir data;
+    testing::ScratchDataDir data;
     engine::files::CreateDirectories(data.File("analytics.jsonl"));  // a folder where the file should be
     LocalAnalyticsLog analytics;
     engine::LogCapture capture;

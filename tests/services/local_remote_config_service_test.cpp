@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
-#include "services/temp_data_dir.h"
+#include "support/scratch_data_dir.h"
 
 namespace game {
 namespace {
@@ -65,7 +65,7 @@ TEST(RemoteConfigParseTest, RefusesBadFilesWithAReason) {
 class RemoteConfigServiceTest : public ::testing::Test {
 protected:
     engine::EngineLoop loop;
-    testing::TempDataDir data;
+    testing::ScratchDataDir data;
     int completions = 0;
 
     void Write(const std::string& path, const std::string& text) { engine::files::WriteAtomic(path, text); }

@@ -9,6 +9,7 @@
 
 #include "economy/economy_fixture.h"
 #include "economy/hud_link.h"
+#include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
@@ -60,12 +61,9 @@ inline BuyButton* MakeBuyButton(const char* name, engine::Transform* parent) {
 class HudTest : public EconomyTest {
 protected:
     HudTest() : ab(remoteConfig) {
-        engine::Screen::Reset();
         Human::ResetShared();
         Human::datingEnabled = true;
         Human::forceTwins = false;
-        HudLink::SetTutorialProgress(0);
-        HudLink::SetCoinTarget(nullptr);
         ab.Construct("");
         canvas = engine::GameObject::Create("HUD");
         canvas->AddComponent<engine::Canvas>();
@@ -95,7 +93,7 @@ protected:
     ~HudTest() override {
         Human::datingEnabled = true;
         Human::forceTwins = false;
-        HudLink::SetCoinTarget(nullptr);
+        engine::Context::ResetForTests();
     }
 
     /// Makes the services and constructs the HUD (the features text arrives when `features` is given).

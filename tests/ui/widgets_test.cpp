@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/render/screen.h"
 #include "engine/tween/tweens.h"
@@ -20,11 +21,11 @@ class WidgetTest : public ::testing::Test {
 protected:
     static constexpr float kDt = 0.05f;
     WidgetTest() {
-        engine::Screen::Reset();
+        engine::Context::ResetForTests();
         canvas = engine::GameObject::Create("Canvas");
         canvas->AddComponent<engine::Canvas>();
     }
-    ~WidgetTest() override { engine::Screen::Reset(); }
+    ~WidgetTest() override { engine::Context::ResetForTests(); }
     void Step(int frames = 1) { loop.Run(frames, kDt); }
 
     engine::EngineLoop loop;

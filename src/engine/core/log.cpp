@@ -2,11 +2,21 @@
 
 #include <cstdio>
 
+#include "engine/core/context.h"
+
 namespace engine {
 namespace {
-Log::Sink g_sink;
-int g_errors = 0;
-bool g_infoEnabled = true;
+/// Where lines go and how many errors were written. Never destroyed: teardown still logs. Tests redirect
+/// the sink and count errors from where they start, so there is nothing to reset.
+struct LogState {
+    Log::Sink sink;
+    int errors = 0;
+    bool infoEnabled = true;
+};
+
+LogState& State() {
+    return Context::Get<LogState>();
+}
 
 const char* LevelName(LogLevel level) {
     switch (level) {
@@ -19,10 +29,10 @@ const char* LevelName(LogLevel level) {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view message) {
-    if (level == LogLevel::Error) ++g_errors;
-    if (level == LogLevel::Info && !g_infoEnabled && !g_sink) return;
-    if (g_sink) {
-        g_sink(level, message);
+    if (level == LogLevel::Error) ++State().errors;
+    if (level == LogLevel::Info && !State().infoEnabled && !State().sink) return;
+    if (State().sink) {
+        State().sink(level, message);
         return;
     }
     std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
@@ -40,13 +50,13 @@ void Log::Exception(const std::exception& e, std::string_view context) {
 }
 
 Log::Sink Log::SetSink(Sink sink) {
-    Sink previous = std::move(g_sink);
-    g_sink = std::move(sink);
+    Sink previous = std::move(State().sink);
+    State().sink = std::move(sink);
     return previous;
 }
 
-int Log::ErrorCount() { return g_errors; }
-void Log::SetInfoEnabled(bool enabled) { g_infoEnabled = enabled; }
+int Log::ErrorCount() { return State().errors; }
+void Log::SetInfoEnabled(bool enabled) { State().infoEnabled = enabled; }
 
 LogCapture::LogCapture() {
     previous_ = Log::SetSink([this](LogLevel level, std::string_view text) {

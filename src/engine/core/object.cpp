@@ -1,5 +1,7 @@
 #include "engine/core/object.h"
 
+#include "engine/core/context.h"
+
 namespace engine {
 namespace detail {
 
@@ -25,8 +27,8 @@ void HandleTable::Release(uint32_t index) {
 }
 
 HandleTable& HandleTable::Get() {
-    static HandleTable table;
-    return table;
+    // Refs are read and objects released during teardown; it only mirrors live objects, so no reset.
+    return Context::Get<HandleTable>();
 }
 
 }  // namespace detail

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/context.h"
+
 namespace engine {
 namespace {
 uint64_t SplitMix(uint64_t& x) {
@@ -57,9 +59,16 @@ Vec2 Random::InsideUnitCircle() {
     return {r * std::cos(a), r * std::sin(a)};
 }
 
+namespace {
+/// The shared source; a reset seeds it as at start-up.
+struct SharedRandomPart {
+    Random random{1};
+    void ResetForTests() { random.Seed(1); }
+};
+}  // namespace
+
 Random& Random::Shared() {
-    static Random shared(1);
-    return shared;
+    return Context::Get<SharedRandomPart>().random;
 }
 
 }  // namespace engine

@@ -52,6 +52,7 @@ public:
 
 private:
     friend class EngineLoop;
+    friend class Context;
     using State = detail::TimeState;
     static inline State s_{};
 };

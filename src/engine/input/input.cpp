@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/log.h"
 #include "engine/reactive/loop_binding.h"
@@ -19,10 +20,8 @@ namespace {
 /// from frame to frame, so steady input allocates nothing.
 class InputState {
 public:
-    static InputState& Get() {
-        static InputState* instance = new InputState();  // never destroyed: queries may come during teardown
-        return *instance;
-    }
+    // Cleared when its loop ends, so the context has nothing to reset.
+    static InputState& Get() { return Context::Get<InputState>(); }
 
     void Queue(const InputEvent& e) {
         Validate(e);
@@ -50,6 +49,8 @@ public:
     int touchCount = 0;
 
 private:
+    friend class engine::Context;
+
     struct Listener {
         int id;
         std::unique_ptr<Input::PointerListener> callback;  // stable while it runs, even if the list grows

@@ -1,12 +1,13 @@
 #include "engine/physics/physics_world.h"
 
+#include "engine/core/context.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
 
 PhysicsWorld& PhysicsWorld::Get() {
-    static PhysicsWorld world;
-    return world;
+    // Only mirrors the live colliders, which leave it during teardown: nothing to reset.
+    return Context::Get<PhysicsWorld>();
 }
 
 void PhysicsWorld::Add(Collider* collider) {

@@ -13,12 +13,22 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/context.h"
+
 namespace engine::files {
 namespace fs = std::filesystem;
 namespace {
-std::string g_dataPath;
-std::set<std::string> g_pendingFiles, g_pendingDirs;
-std::function<void(const std::string&)> g_beforeReplace;
+/// The data folder, the writes not yet made durable and the test hook. Never destroyed: saves may still
+/// run during teardown. Tests bring their own data folders, so there is nothing to reset.
+struct FilesState {
+    std::string dataPath;
+    std::set<std::string> pendingFiles, pendingDirs;
+    std::function<void(const std::string&)> beforeReplace;
+};
+
+FilesState& State() {
+    return Context::Get<FilesState>();
+}
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
     throw std::runtime_error(what + " '" + path + "': " + std::strerror(errno));
@@ -39,13 +49,13 @@ std::string DefaultPersistentDataPath() {
 }
 
 const std::string& PersistentDataPath() {
-    if (g_dataPath.empty()) g_dataPath = DefaultPersistentDataPath();
-    return g_dataPath;
+    if (State().dataPath.empty()) State().dataPath = DefaultPersistentDataPath();
+    return State().dataPath;
 }
 
 void SetPersistentDataPath(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    g_dataPath = std::move(path);
+    State().dataPath = std::move(path);
 }
 
 bool Exists(const std::string& path) {
@@ -126,7 +136,7 @@ std::optional<std::string> ReadAll(const std::string& path) {
 }
 
 void SetBeforeReplaceHook(std::function<void(const std::string& path)> hook) {
-    g_beforeReplace = std::move(hook);
+    State().beforeReplace = std::move(hook);
 }
 
 void WriteAtomic(const std::string& path, std::string_view contents) {
@@ -157,9 +167,9 @@ void WriteAtomic(const std::string& path, std::string_view contents) {
         errno = saved;
         Fail("cannot write", path);
     }
-    if (g_beforeReplace) {
+    if (State().beforeReplace) {
         try {
-            g_beforeReplace(path);
+            State().beforeReplace(path);
         } catch (...) {
             ::unlink(temp.c_str());
             throw;
@@ -171,8 +181,8 @@ void WriteAtomic(const std::string& path, std::string_view contents) {
         errno = saved;
         Fail("cannot replace", path);
     }
-    g_pendingFiles.insert(path);
-    g_pendingDirs.insert(dir);
+    State().pendingFiles.insert(path);
+    State().pendingDirs.insert(dir);
 }
 
 void RemoveAll(const std::string& path) {
@@ -182,12 +192,12 @@ void RemoveAll(const std::string& path) {
 }
 
 void FlushDurable() {
-    for (const std::string& f : g_pendingFiles) SyncPath(f, O_RDONLY | O_CLOEXEC);
-    for (const std::string& d : g_pendingDirs) SyncPath(d, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    g_pendingFiles.clear();
-    g_pendingDirs.clear();
+    for (const std::string& f : State().pendingFiles) SyncPath(f, O_RDONLY | O_CLOEXEC);
+    for (const std::string& d : State().pendingDirs) SyncPath(d, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    State().pendingFiles.clear();
+    State().pendingDirs.clear();
 }
 
-size_t PendingDurableCount() { return g_pendingFiles.size(); }
+size_t PendingDurableCount() { return State().pendingFiles.size(); }
 
 }  // namespace engine::files

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/context.h"
+
 namespace engine {
 namespace {
 uint64_t g_nextEpoch = 1;
@@ -45,10 +47,16 @@ void LoopBinding::Require(const char* user) {
     if (!Ensure()) throw std::logic_error(std::string(user) + " needs a running EngineLoop");
 }
 
+namespace {
+/// The binding that numbers loops for CurrentLoopEpoch; disposables may ask during static destruction.
+struct EpochBindingPart {
+    LoopBinding binding{LoopPhase::EndOfFrame, nullptr, nullptr};
+};
+}  // namespace
+
 uint64_t CurrentLoopEpoch() {
-    // Never destroyed: disposables may ask during static destruction.
-    static LoopBinding* binding = new LoopBinding(LoopPhase::EndOfFrame, nullptr, nullptr);
-    return binding->Ensure() ? binding->epoch() : 0;
+    LoopBinding& binding = Context::Get<EpochBindingPart>().binding;
+    return binding.Ensure() ? binding.epoch() : 0;
 }
 
 }  // namespace engine

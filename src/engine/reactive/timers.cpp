@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/core/time.h"
 #include "engine/reactive/loop_binding.h"
 
@@ -21,11 +22,8 @@ constexpr double kDueTolerance = 1e-5;
 /// The pending timers and per-frame subscribers of the current loop.
 class FrameScheduler {
 public:
-    static FrameScheduler& Get() {
-        static FrameScheduler* instance =
-            new FrameScheduler();  // never destroyed: disposables may outlive statics
-        return *instance;
-    }
+    // Disposables may outlive statics; the entries are dropped when the loop ends.
+    static FrameScheduler& Get() { return Context::Get<FrameScheduler>(); }
 
     DisposablePtr Add(ObserverPtr<Unit> observer, float seconds, bool unscaled, bool everyFrame) {
         binding_.Require(everyFrame ? "EveryUpdate" : "Timer");
@@ -39,6 +37,8 @@ public:
     }
 
 private:
+    friend class engine::Context;
+
     struct Entry {
         uint64_t id;
         double due;

@@ -5,14 +5,19 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/render/screen.h"
 
 namespace engine {
 namespace {
+/// The enabled cameras, the main one among them; asked during teardown, and only mirrors live cameras.
+struct CamerasPart {
+    std::vector<Camera*> cameras;
+};
+
 std::vector<Camera*>& Cameras() {
-    static std::vector<Camera*>* list = new std::vector<Camera*>();  // never destroyed: asked during teardown
-    return *list;
+    return Context::Get<CamerasPart>().cameras;
 }
 
 // Keeps projections finite for points on the camera's plane; they land far outside the screen instead.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/context.h"
+
 namespace engine {
 
 /// Process-wide list of the enabled `T` (like the camera list); `T` keeps its slot in `renderListIndex_`.
@@ -32,10 +34,11 @@ public:
     }
 
 private:
-    static std::vector<T*>& list() {
-        static std::vector<T*>* l = new std::vector<T*>();  // never destroyed: components leave during teardown
-        return *l;
-    }
+    /// The list's storage as a context part: components leave it during teardown.
+    struct Part {
+        std::vector<T*> items;
+    };
+    static std::vector<T*>& list() { return Context::Get<Part>().items; }
 };
 
 }  // namespace engine

@@ -5,22 +5,30 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/context.h"
+
 namespace engine {
 namespace {
+/// The window's size and safe area as the shell last reported them.
 struct ScreenState {
     int width = Screen::kDefaultWidth;
     int height = Screen::kDefaultHeight;
     bool customSafeArea = false;
     Rect safeArea;
+
+    void ResetForTests() { *this = ScreenState{}; }
 };
-ScreenState g_screen;
+
+ScreenState& State() {
+    return Context::Get<ScreenState>();
+}
 }  // namespace
 
 int Screen::width() {
-    return g_screen.width;
+    return State().width;
 }
 int Screen::height() {
-    return g_screen.height;
+    return State().height;
 }
 
 void Screen::SetSize(int width, int height) {
@@ -28,14 +36,14 @@ void Screen::SetSize(int width, int height) {
         throw std::invalid_argument("Screen::SetSize: " + std::to_string(width) + " x " +
                                     std::to_string(height) +
                                     " is not a window size (both sides must be at least 1 pixel)");
-    g_screen.width = width;
-    g_screen.height = height;
+    State().width = width;
+    State().height = height;
 }
 
 Rect Screen::safeArea() {
-    const float w = static_cast<float>(g_screen.width), h = static_cast<float>(g_screen.height);
-    if (!g_screen.customSafeArea) return {0, 0, w, h};
-    const Rect& a = g_screen.safeArea;
+    const float w = static_cast<float>(State().width), h = static_cast<float>(State().height);
+    if (!State().customSafeArea) return {0, 0, w, h};
+    const Rect& a = State().safeArea;
     const float x0 = std::clamp(a.xMin(), 0.0f, w), x1 = std::clamp(a.xMax(), 0.0f, w);
     const float y0 = std::clamp(a.yMin(), 0.0f, h), y1 = std::clamp(a.yMax(), 0.0f, h);
     return Rect::MinMax(x0, y0, x1, y1);
@@ -47,16 +55,16 @@ void Screen::SetSafeArea(Rect area) {
     if (!finite || area.width < 0 || area.height < 0)
         throw std::invalid_argument(
             "Screen::SetSafeArea: the safe area needs a finite position and a size >= 0");
-    g_screen.safeArea = area;
-    g_screen.customSafeArea = true;
+    State().safeArea = area;
+    State().customSafeArea = true;
 }
 
 void Screen::ResetSafeArea() {
-    g_screen.customSafeArea = false;
+    State().customSafeArea = false;
 }
 
 void Screen::Reset() {
-    g_screen = ScreenState{};
+    State().ResetForTests();
 }
 
 }  // namespace engine

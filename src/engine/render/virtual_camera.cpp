@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/core/context.h"
 #include "engine/core/game_object.h"
 
 namespace engine {
 namespace {
+/// The enabled virtual cameras; asked during teardown, and only mirrors live ones.
+struct LiveVirtualCamerasPart {
+    std::vector<VirtualCamera*> cameras;
+};
+
 std::vector<VirtualCamera*>& Live() {
-    static std::vector<VirtualCamera*>* list = new std::vector<VirtualCamera*>();  // asked during teardown
-    return *list;
+    return Context::Get<LiveVirtualCamerasPart>().cameras;
 }
 uint64_t g_nextStamp = 1;
 }  // namespace

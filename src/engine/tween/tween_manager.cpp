@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
@@ -140,11 +141,8 @@ void CheckDuration(float seconds, const char* what) {
 
 class Manager {
 public:
-    static Manager& Get() {
-        static Manager* instance =
-            new Manager();  // never destroyed: handles may be used during static teardown
-        return *instance;
-    }
+    // Handles may be used during static teardown; the records are dropped when the loop ends.
+    static Manager& Get() { return Context::Get<Manager>(); }
 
     Record& Create(Kind kind, float duration, Transform* transform) {
         CheckDuration(duration, "tween duration");
@@ -269,6 +267,8 @@ public:
     }
 
 private:
+    friend class engine::Context;
+
     struct Slot {
         uint32_t index, generation;
     };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
@@ -13,9 +14,13 @@
 
 namespace engine {
 namespace {
+/// The enabled canvases; asked during teardown, and only ever mirrors live canvases.
+struct EnabledCanvasesPart {
+    std::vector<Canvas*> canvases;
+};
+
 std::vector<Canvas*>& EnabledCanvases() {
-    static std::vector<Canvas*>* list = new std::vector<Canvas*>();  // never destroyed: asked during teardown
-    return *list;
+    return Context::Get<EnabledCanvasesPart>().canvases;
 }
 uint64_t g_nextEnableOrder = 1;
 

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_event_system.h"
 
+#include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/reactive/loop_binding.h"
@@ -29,18 +30,20 @@ Found<Handler> FindHandler(const UIGraphic* hit) {
     return {};
 }
 
+/// Reused by every hit test, so steady pointer input allocates nothing.
+struct DrawOrderBufferPart {
+    std::vector<UIGraphic*> graphics;
+};
+
 std::vector<UIGraphic*>& DrawOrderBuffer() {
-    static std::vector<UIGraphic*>* buffer = new std::vector<UIGraphic*>();  // reused by every hit test
-    return *buffer;
+    return Context::Get<DrawOrderBufferPart>().graphics;
 }
 
 /// The dispatch's state; it belongs to one loop's world and is dropped when that loop ends.
 class Dispatch {
 public:
-    static Dispatch& Get() {
-        static Dispatch* instance = new Dispatch();  // never destroyed: canvases may be disabled in teardown
-        return *instance;
-    }
+    // Reached while canvases are disabled in teardown; dropped when its loop ends.
+    static Dispatch& Get() { return Context::Get<Dispatch>(); }
 
     void Attach() {
         if (!binding_.Ensure()) return;
@@ -52,6 +55,8 @@ public:
     Component* pressed() const { return pressed_.Get(); }
 
 private:
+    friend class engine::Context;
+
     Dispatch()
         : binding_(LoopPhase::EndOfFrame, nullptr, [this] {
               attachedEpoch_ = 0;

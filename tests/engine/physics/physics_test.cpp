@@ -14,17 +14,14 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/sphere_collider.h"
+#include "support/expect_near.h"
 
 namespace engine {
 namespace {
 
 const Ray kDown{{0, 100, 0}, {0, -1, 0}};
 
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using game::testing::ExpectNear;
 
 class PhysicsTest : public ::testing::Test {
 protected:

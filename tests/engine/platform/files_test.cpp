@@ -1,9 +1,9 @@
 // Atomic replacement: a failure names the file the caller asked for and leaves nothing behind.
 
 #include "engine/platform/files.h"
+#include "support/scratch_data_dir.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,17 +16,6 @@ namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
 protected:
-    FilesTest() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / (std::string("tn_files_") + info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    ~FilesTest() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-
     /// The message of the error WriteAtomic throws for `path`, or "" when it does not throw.
     static std::string WriteError(const std::string& path) {
         try {
@@ -37,7 +26,8 @@ protected:
         return "";
     }
 
-    fs::path root;
+    game::testing::ScratchFolder scratch_{"files"};
+    const fs::path root = scratch_.path();
 };
 
 TEST_F(FilesTest, WriteAtomicReplacesTheWholeFile) {

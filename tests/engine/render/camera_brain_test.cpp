@@ -5,28 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/render/virtual_camera.h"
+#include "support/expect_near.h"
 
 namespace engine {
 namespace {
 
 constexpr float kDt = 0.1f;
 
-void ExpectNear(Vec3 a, Vec3 b, float eps, const char* what) {
-    EXPECT_NEAR(a.x, b.x, eps) << what;
-    EXPECT_NEAR(a.y, b.y, eps) << what;
-    EXPECT_NEAR(a.z, b.z, eps) << what;
-}
+using game::testing::ExpectNear;
 
 class CameraBrainTest : public ::testing::Test {
 protected:
     CameraBrainTest() {
-        Screen::Reset();
+        Context::ResetForTests();
         shake = GameObject::Create("Shake");
         GameObject* cam = GameObject::Create("Main Camera", &shake->transform());
         cam->SetTag(Camera::kMainCameraTag);
@@ -35,7 +33,7 @@ protected:
         brain->SetBlendEase(tween::Ease::Linear);
         brain->SetBlendSeconds(1);
     }
-    ~CameraBrainTest() override { Time::SetTimeScale(1); }
+    ~CameraBrainTest() override { Context::ResetForTests(); }
 
     VirtualCamera* MakeVcam(const char* name, int priority, Vec3 position) {
         GameObject* o = GameObject::Create(name);

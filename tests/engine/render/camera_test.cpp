@@ -7,22 +7,20 @@
 
 #include <stdexcept>
 
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/render/screen.h"
+#include "support/expect_near.h"
 
 namespace engine {
 namespace {
 
-void ExpectNear(Vec3 a, Vec3 b, float eps, const char* what) {
-    EXPECT_NEAR(a.x, b.x, eps) << what;
-    EXPECT_NEAR(a.y, b.y, eps) << what;
-    EXPECT_NEAR(a.z, b.z, eps) << what;
-}
+using game::testing::ExpectNear;
 
 class CameraTest : public ::testing::Test {
 protected:
-    CameraTest() { Screen::Reset(); }
-    ~CameraTest() override { Screen::Reset(); }
+    CameraTest() { Context::ResetForTests(); }
+    ~CameraTest() override { Context::ResetForTests(); }
 
     Camera* MakeCamera(const char* name, Vec3 position = {}, Quat rotation = {}) {
         GameObject* o = GameObject::Create(name);

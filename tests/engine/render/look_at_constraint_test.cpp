@@ -9,15 +9,12 @@
 
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
+#include "support/expect_near.h"
 
 namespace engine {
 namespace {
 
-void ExpectNear(Vec3 a, Vec3 b, float eps, const char* what) {
-    EXPECT_NEAR(a.x, b.x, eps) << what;
-    EXPECT_NEAR(a.y, b.y, eps) << what;
-    EXPECT_NEAR(a.z, b.z, eps) << what;
-}
+using game::testing::ExpectNear;
 
 class LookAtConstraintTest : public ::testing::Test {
 protected:

@@ -11,15 +11,12 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/trail_renderer.h"
+#include "support/expect_near.h"
 
 namespace engine {
 namespace {
 
-void ExpectNear(Vec3 a, Vec3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+using game::testing::ExpectNear;
 
 TEST(MeshRendererTest, WorldBoundsFollowTheMeshThroughParentScaleAndRotation) {
     EngineLoop loop;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
@@ -23,7 +24,7 @@ constexpr float kDt = 1.0f / 30;
 class TargetGroupFramerTest : public ::testing::Test {
 protected:
     TargetGroupFramerTest() {
-        Screen::Reset();  // portrait 540 x 960: the narrow axis is the horizontal one
+        Context::ResetForTests();  // portrait 540 x 960: the narrow axis is the horizontal one
         GameObject* cam = GameObject::Create("Main Camera");
         cam->SetTag(Camera::kMainCameraTag);
         lens = cam->AddComponent<Camera>();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -24,7 +25,7 @@ constexpr float kDt = 1.0f / 60.0f;
 class TouchCameraControllerTest : public ::testing::Test {
 protected:
     TouchCameraControllerTest() {
-        Screen::Reset();
+        Context::ResetForTests();
         rig = GameObject::Create("cameraRig");
         GameObject* holder = GameObject::Create("cameraController", &rig->transform());
         holder->SetTag(Camera::kMainCameraTag);
@@ -32,7 +33,7 @@ protected:
         controller = holder->AddComponent<TouchCameraController>();
         loop.Step(kDt);
     }
-    ~TouchCameraControllerTest() override { Screen::Reset(); }
+    ~TouchCameraControllerTest() override { Context::ResetForTests(); }
 
     void Drag(Vec2 from, Vec2 to, int steps = 4) {
         Input::Inject(InputEvent::PointerDown(from));

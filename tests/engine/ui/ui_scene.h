@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
@@ -17,8 +18,8 @@ namespace engine::testing {
 
 class UIScene : public ::testing::Test {
 protected:
-    UIScene() { Screen::Reset(); }
-    ~UIScene() override { Screen::Reset(); }
+    UIScene() { Context::ResetForTests(); }
+    ~UIScene() override { Context::ResetForTests(); }
 
     static constexpr float kDt = 1.0f / 60.0f;
 

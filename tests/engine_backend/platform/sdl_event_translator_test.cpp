@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
@@ -46,8 +47,8 @@ SDL_Event Window(uint8_t what, int data1 = 0, int data2 = 0) {
 
 class SdlEventTranslatorTest : public ::testing::Test {
 protected:
-    SdlEventTranslatorTest() { Screen::Reset(); }
-    ~SdlEventTranslatorTest() override { Screen::Reset(); }
+    SdlEventTranslatorTest() { Context::ResetForTests(); }
+    ~SdlEventTranslatorTest() override { Context::ResetForTests(); }
     void Frame() { loop.Step(1.0f / 60.0f); }
 
     EngineLoop loop;

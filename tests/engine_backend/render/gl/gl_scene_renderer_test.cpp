@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/nav/ground_mesh.h"
@@ -71,7 +72,7 @@ protected:
         Screen::SetSize(kWidth, kHeight);
         renderer_ = std::make_unique<GlSceneRenderer>();
     }
-    void TearDown() override { Screen::Reset(); }
+    void TearDown() override { Context::ResetForTests(); }
 
     Camera* MakeCamera(Vec3 position, Vec3 forward, Vec3 up = Vec3::Up()) {
         GameObject* o = GameObject::Create("Main Camera");
