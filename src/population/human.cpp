@@ -77,7 +77,6 @@ SceneObjectPool& Human::EffectPool(const engine::Prefab& source) {
     // person may be destroyed with its scene), and a return action must not outlive its pool. They are
     // not part of HumanShared for that reason: a test's reset must not pull a pool from under a lease.
     static std::vector<std::unique_ptr<SceneObjectPool>> pools;
-    if (!source.valid()) throw std::logic_error("Human: an effect template is not set on the person template");
     for (auto& p : pools)
         if (p->source == source) return *p;
     pools.push_back(std::make_unique<SceneObjectPool>(source));

@@ -258,6 +258,7 @@ private:
     void Birth(engine::Ref<Human> father);
     void EndPregnancy();
     Human* FirstPartnerIn(GridCell c);
+    /// The long-lived pool of a valid effect template.
     static SceneObjectPool& EffectPool(const engine::Prefab& source);
     /// One of the template's effect pools; throws std::logic_error when the template set none.
     SceneObjectPool& Effect(SceneObjectPool* PersonEffects::*which) const;

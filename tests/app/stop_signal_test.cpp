@@ -9,12 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <optional>
 #include <string>
 #include <thread>
+
+#include "engine/platform/files.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -22,10 +22,7 @@ using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
 std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return engine::files::ReadAll(p.string()).value_or("");
 }
 
 /// The game's exit status once it has ended within `limit`, else nothing (and the game is killed).
