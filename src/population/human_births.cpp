@@ -96,129 +96,175 @@ void SpawnCoinBurst(const CoinSource& source, Vec3 position) {
 
 // ---- Mating ----------------------------------------------------------------------------------------
 
+namespace {
+
+// Whether a timed stage that started at `start` is over at `now`, as a routine of that length sees it.
+bool Due(float start, float duration, float now) {
+    return duration > 0 ? (now - start) / duration >= 1.0f : true;
+}
+
+}  // namespace
+
+engine::GameObject* Human::LeaseHearts(SharedReturn& lease, engine::Ref<engine::GameObject>& hearts) {
+    SceneObjectPool::Leased leased = Effect(&PersonEffects::heartParticles).Lease();
+    lease = SharedReturn(leased.returnAction);
+    hearts = engine::Ref<engine::GameObject>(leased.item);
+    tween::DOScale(leased.item->transform(), 1.0f, 0.3f).SetEase(tween::Ease::OutBounce);
+    return leased.item;
+}
+
+void Human::ReturnHearts(SharedReturn& lease, engine::Ref<engine::GameObject>& hearts, bool shrink) {
+    engine::GameObject* h = hearts.Get();
+    hearts.Reset();
+    if (shrink && h) {
+        SharedReturn giveBack = lease;
+        tween::DOScale(h->transform(), 0.0f, 0.3f).SetEase(tween::Ease::InBack).OnComplete([giveBack] { giveBack(); });
+    } else {
+        lease();
+    }
+    lease.Reset();
+}
+
 void Human::Mate() {
     Human* p = partner_.Get();
     if (!p) throw std::logic_error("Human::Mate: '" + name() + "' has no partner");
-    state_ = State::Mating;
-    p->state_ = State::Mating;
-    const engine::Ref<Human> father(p);
+    // The hearts of a mating still running go back before the next one leases its own.
+    if (hot_->timers & PersonRecord::kMating) ReturnHearts(mateHearts_, mateHeartsObject_, false);
+    hot_->state = State::Mating;
+    p->hot_->state = State::Mating;
+    mateFather_ = engine::Ref<Human>(p);
+    LeaseHearts(mateHearts_, mateHeartsObject_);
+    hot_->mateStart = engine::Time::time();
+    hot_->mateDuration = gameplay_->MatingDuration();
+    StartTimer(PersonRecord::kMating);
+}
 
-    SceneObjectPool::Leased hearts = Effect(&PersonEffects::heartParticles).Lease();
-    SharedReturn lease(hearts.returnAction);
-    particleLease_ = lease;
-    const engine::Ref<engine::GameObject> heartsRef(hearts.item);
-    tween::DOScale(hearts.item->transform(), 1.0f, 0.3f).SetEase(tween::Ease::OutBounce);
+void Human::MatingStep(float now) {
+    const PersonRecord& r = *hot_;
+    Human* current = partner_.Get();
+    const bool partnerLeft = !r.pregnant && (!current || current->partner_.Get() != this);
+    if (partnerLeft || !current || gameState_->current() != GameState::Game) {
+        EndMating(false);
+        return;
+    }
+    if (engine::GameObject* h = mateHeartsObject_.Get()) {
+        const Human* f = mateFather_.Get();
+        Vec3 mid = transform().position() + (f ? f->transform().position() : transform().position());
+        mid.y = 2 * kHeartHeight;
+        h->transform().SetPosition(mid * 0.5f);
+    }
+    if (Due(r.mateStart, r.mateDuration, now)) EndMating(true);
+}
 
-    CoroutineBuilder::Duration(this, gameplay_->MatingDuration())
-        ->AddCancelConditions(
-            [this](float) {
-                Human* current = partner_.Get();
-                return !pregnant_ && (!current || current->partner_.Get() != this);
-            },
-            [this](float) { return !partner_; },
-            [this](float) { return gameState_->current() != GameState::Game; })
-        ->AddOngoing([this, father, heartsRef](float) {
-            engine::GameObject* h = heartsRef.Get();
-            if (!h) return;
-            const Human* f = father.Get();
-            Vec3 mid = transform().position() + (f ? f->transform().position() : transform().position());
-            mid.y = 2 * kHeartHeight;
-            h->transform().SetPosition(mid * 0.5f);
-        })
-        ->AddOnCancel([this, lease](float) {
-            lease();
-            Reject();
-        })
-        ->AddOnComplete([this, father, heartsRef, lease](float) {
-            if (Human* current = partner_.Get()) current->Reject();
-            if (engine::GameObject* h = heartsRef.Get())
-                tween::DOScale(h->transform(), 0.0f, 0.3f).SetEase(tween::Ease::InBack).OnComplete([lease] { lease(); });
-            else
-                lease();
-            if (sex_ == Sex::Male) {
-                Reject();
-                return;
-            }
-            StartPregnancy(father);
-        })
-        ->Run();
+void Human::EndMating(bool completed) {
+    hot_->timers &= static_cast<uint8_t>(~PersonRecord::kMating);
+    const engine::Ref<Human> father = mateFather_;
+    mateFather_.Reset();
+    if (!completed) {
+        ReturnHearts(mateHearts_, mateHeartsObject_, false);
+        Reject();
+        return;
+    }
+    if (Human* current = partner_.Get()) current->Reject();
+    ReturnHearts(mateHearts_, mateHeartsObject_, true);
+    if (hot_->sex == Sex::Male) {
+        Reject();
+        return;
+    }
+    StartPregnancy(father);
 }
 
 void Human::MagicPregnant() {
     // Once expecting, a woman stays so: a second spell (cupid, baby boom) would give her two bubbles.
-    if (pregnant_ || magicSpell_) return;
+    if (hot_->pregnant || hot_->magicSpell) return;
     Human* partner = partner_.Get();
     Reject();
     if (partner) partner->Reject();
-    if (sex_ != Sex::Female || age_ < config_->matureAge) return;
-    state_ = State::Mating;
-    magicSpell_ = true;
-
-    SceneObjectPool::Leased hearts = Effect(&PersonEffects::heartParticles).Lease();
-    SharedReturn lease(hearts.returnAction);
+    if (hot_->sex != Sex::Female || hot_->age < config_->matureAge) return;
+    hot_->state = State::Mating;
+    hot_->magicSpell = true;
     // Held like a mating's hearts, so that a death during the spell returns them too.
-    particleLease_ = lease;
-    const engine::Ref<engine::GameObject> heartsRef(hearts.item);
-    tween::DOScale(hearts.item->transform(), 1.0f, 0.3f).SetEase(tween::Ease::OutBounce);
-    CoroutineBuilder::Duration(this, 1.0f)
-        ->AddCancelConditions([this](float) { return gameObject().destroyRequested(); })
-        ->AddOngoing([this, heartsRef](float) {
-            if (engine::GameObject* h = heartsRef.Get()) {
-                Vec3 p = transform().position();
-                p.y = kHeartHeight;
-                h->transform().SetPosition(p);
-            }
-        })
-        ->AddOnCancel([this, lease](float) {
-            magicSpell_ = false;
-            lease();
-            Reject();
-        })
-        ->AddOnComplete([this, heartsRef, lease](float) {
-            magicSpell_ = false;
-            if (engine::GameObject* h = heartsRef.Get())
-                tween::DOScale(h->transform(), 0.0f, 0.3f).SetEase(tween::Ease::InBack).OnComplete([lease] { lease(); });
-            else
-                lease();
-            StartPregnancy({});
-        })
-        ->Run();
+    LeaseHearts(spellHearts_, spellHeartsObject_);
+    hot_->spellStart = engine::Time::time();
+    StartTimer(PersonRecord::kSpell);
+}
+
+void Human::SpellStep(float now) {
+    if (gameObject().destroyRequested()) {
+        EndSpell(false);
+        return;
+    }
+    if (engine::GameObject* h = spellHeartsObject_.Get()) {
+        Vec3 p = transform().position();
+        p.y = kHeartHeight;
+        h->transform().SetPosition(p);
+    }
+    if (Due(hot_->spellStart, 1.0f, now)) EndSpell(true);
+}
+
+void Human::EndSpell(bool completed) {
+    hot_->timers &= static_cast<uint8_t>(~PersonRecord::kSpell);
+    hot_->magicSpell = false;
+    ReturnHearts(spellHearts_, spellHeartsObject_, completed);
+    if (completed)
+        StartPregnancy({});
+    else
+        Reject();
+}
+
+void Human::StepTimers(float now) {
+    PersonRecord& r = *hot_;
+    if (r.timers & PersonRecord::kFirstFrame) {
+        r.timers &= static_cast<uint8_t>(~PersonRecord::kFirstFrame);
+        FirstFrame();
+    }
+    if ((r.timers & PersonRecord::kGrow) && Due(r.growStart, r.growDuration, now)) {
+        r.timers &= static_cast<uint8_t>(~PersonRecord::kGrow);
+        GrownOneStep();
+    }
+    if (r.timers & PersonRecord::kMating) MatingStep(now);
+    if (r.timers & PersonRecord::kSpell) SpellStep(now);
+    if ((r.timers & PersonRecord::kBirth) && Due(r.birthStart, r.birthDuration, now)) {
+        r.timers &= static_cast<uint8_t>(~PersonRecord::kBirth);
+        Birth();
+    }
 }
 
 // ---- Pregnancy and birth ---------------------------------------------------------------------------
 
 void Human::StartPregnancy(engine::Ref<Human> father) {
     // A pregnant woman can still be claimed and mate; that mating must not start a second pregnancy.
-    if (pregnant_) {
+    if (hot_->pregnant) {
         Reject();
         return;
     }
-    pregnant_ = true;
+    hot_->pregnant = true;
     engine::GameObject* belly = appearance_->belly.Get();
     if (!belly) throw std::logic_error("Human '" + name() + "' has no belly object");
     belly->SetActive(true);
     belly->transform().SetLocalScale(Vec3::One() * 10.0f);
-    const engine::Ref<Human> self(this);
-    const uint32_t life = life_;
-    bellyTween_ = tween::DOScale(belly->transform(), 100.0f, gameplay_->MatingDuration()).OnComplete([self, life, father] {
-        // The tween outlives the life it belongs to; a later life of this object is someone else.
-        Human* me = self.Get();
-        if (me && me->life_ == life) me->Birth(father);
-    });
+    babyFather_ = father;
+    hot_->birthStart = engine::Time::time();
+    hot_->birthDuration = gameplay_->MatingDuration();
+    hot_->timers |= PersonRecord::kBirth;
+    bellyTween_ = tween::DOScale(belly->transform(), 100.0f, hot_->birthDuration);
 }
 
 void Human::EndPregnancy() {
+    hot_->timers &= static_cast<uint8_t>(~PersonRecord::kBirth);
     if (engine::GameObject* belly = appearance_->belly.Get()) {
         const engine::Ref<engine::GameObject> bellyRef(belly);
         bellyTween_ = tween::DOScale(belly->transform(), 0.0f, 0.3f).SetEase(tween::Ease::InBack).OnComplete([bellyRef] {
             if (engine::GameObject* b = bellyRef.Get()) b->SetActive(false);
         });
     }
-    pregnant_ = false;
+    hot_->pregnant = false;
 }
 
-void Human::Birth(engine::Ref<Human> father) {
-    if (state_ == State::Dead) return;
+void Human::Birth() {
+    if (hot_->state == State::Dead) return;
+    const engine::Ref<Human> father = babyFather_;
+    babyFather_.Reset();
     const engine::Ref<Human> self(this);
     const uint32_t life = life_;
     if (!birthAb) {
@@ -311,8 +357,8 @@ Human* Human::Spawn(Vec3 position, Human* matingPartner, Sex sex, int32_t age) {
         gene.hairType = Random::RangeInt(0, look.formData(BodyForm::Man).hairStyles);
     }
     n->gene_ = gene;
-    n->sex_ = sex;
-    n->age_ = age;
+    n->hot_->sex = sex;
+    n->hot_->age = age;
     n->Init();
     n->SetGene(gene);
     if (matingPartner) n->SetParents(this, partner_.Get());
