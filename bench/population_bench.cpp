@@ -155,7 +155,8 @@ void BM_PopulationFrame(benchmark::State& state) {
     const bool dating = state.range(1) != 0;
     Scene scene(people, dating);
     for (int f = 0; f < kWarmUpFrames; ++f) scene.Step();
-    scene.StartBaseline();
+    // TN_NO_BASELINE leaves the plain crowd out, so that a profile of the run shows our frame alone.
+    if (!std::getenv("TN_NO_BASELINE")) scene.StartBaseline();
     bench::g_trapAllocations = std::getenv("TN_TRAP_ALLOCATIONS") != nullptr;
 
     std::vector<double> ms, nav, crowd;

@@ -203,7 +203,7 @@ void Human::StartNewLife() {
     spellHeartsObject_.Reset();
     birthBubbleLease_();
     birthBubbleLease_.Reset();
-    partner_.Reset();
+    hot_->partner.Reset();
     parents_ = {};
     mateFather_.Reset();
     babyFather_.Reset();
@@ -350,7 +350,7 @@ void Human::Celebrate() {
 }
 
 void Human::Reject() {
-    partner_.Reset();
+    hot_->partner.Reset();
     PersonRecord& r = *hot_;
     if (r.state == State::Dead) return;
     r.standing = false;
@@ -375,7 +375,7 @@ void Human::Die() {
     spellHearts_();
     spellHearts_.Reset();
     jump_.Kill();
-    Human* partner = partner_.Get();
+    Human* partner = hot_->partner.Get();
     Reject();
     if (partner) partner->Reject();
     Grid().Release(*this);
@@ -448,21 +448,21 @@ void Human::UpdateMigrating() {
 }
 
 void Human::UpdateDating() {
-    Human* p = partner_.Get();
+    Human* p = hot_->partner.Get();
     if (!p) {
         p = FindPartner();
         if (!p) {
             BackToIdle();
             return;
         }
-        partner_ = p;
-        if (p->hot_->state != State::Dating || !p->partner_) {
-            p->partner_ = this;
+        hot_->partner = p;
+        if (p->hot_->state != State::Dating || !p->hot_->partner) {
+            p->hot_->partner = this;
             p->hot_->state = State::Dating;
         }
         if (AgentEnabled()) agent_->SetDestination(p->transform().position());
     }
-    if (p->partner_.Get() != this) {
+    if (p->hot_->partner.Get() != this) {
         BackToIdle();
         return;
     }
@@ -476,7 +476,7 @@ void Human::UpdateMating() {
     if (loadFactor <= 2 && !hot_->pregnant && !matingBounce_.IsActive())
         if (engine::GameObject* model = appearance_->modelRoot.Get())
             matingBounce_ = tween::DOPunchPosition(model->transform(), {0, 0.2f, 0}, 0.4f, 10, 1.0f);
-    if (!partner_) BackToIdle();
+    if (!hot_->partner) BackToIdle();
 }
 
 void Human::MoveRandomly() {

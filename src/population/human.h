@@ -207,7 +207,7 @@ public:
     const Gene& gene() const { return gene_; }
     void SetGeneValue(const Gene& gene) { gene_ = gene; }
     bool alive() const { return hot_->state != State::Dead && hot_->state != State::UnInit; }
-    Human* partner() const { return partner_.Get(); }
+    Human* partner() const { return hot_->partner.Get(); }
     const std::array<engine::Ref<Human>, 2>& parents() const { return parents_; }
     bool pregnant() const { return hot_->pregnant; }
     bool gay() const { return hot_->gay; }
@@ -299,7 +299,6 @@ private:
 
     // One life: what the per-frame pass does not read.
     Gene gene_;
-    engine::Ref<Human> partner_;
     std::array<engine::Ref<Human>, 2> parents_;
     engine::Ref<Human> mateFather_;  // the partner of the running mating
     engine::Ref<Human> babyFather_;  // of the running pregnancy (none for a magic one)

@@ -126,7 +126,7 @@ void Human::ReturnHearts(SharedReturn& lease, engine::Ref<engine::GameObject>& h
 }
 
 void Human::Mate() {
-    Human* p = partner_.Get();
+    Human* p = hot_->partner.Get();
     if (!p) throw std::logic_error("Human::Mate: '" + name() + "' has no partner");
     // The hearts of a mating still running go back before the next one leases its own.
     if (hot_->timers & PersonRecord::kMating) ReturnHearts(mateHearts_, mateHeartsObject_, false);
@@ -141,8 +141,8 @@ void Human::Mate() {
 
 void Human::MatingStep(float now) {
     const PersonRecord& r = *hot_;
-    Human* current = partner_.Get();
-    const bool partnerLeft = !r.pregnant && (!current || current->partner_.Get() != this);
+    Human* current = hot_->partner.Get();
+    const bool partnerLeft = !r.pregnant && (!current || current->hot_->partner.Get() != this);
     if (partnerLeft || !current || gameState_->current() != GameState::Game) {
         EndMating(false);
         return;
@@ -165,7 +165,7 @@ void Human::EndMating(bool completed) {
         Reject();
         return;
     }
-    if (Human* current = partner_.Get()) current->Reject();
+    if (Human* current = hot_->partner.Get()) current->Reject();
     ReturnHearts(mateHearts_, mateHeartsObject_, true);
     if (hot_->sex == Sex::Male) {
         Reject();
@@ -177,7 +177,7 @@ void Human::EndMating(bool completed) {
 void Human::MagicPregnant() {
     // Once expecting, a woman stays so: a second spell (cupid, baby boom) would give her two bubbles.
     if (hot_->pregnant || hot_->magicSpell) return;
-    Human* partner = partner_.Get();
+    Human* partner = hot_->partner.Get();
     Reject();
     if (partner) partner->Reject();
     if (hot_->sex != Sex::Female || hot_->age < config_->matureAge) return;
@@ -361,7 +361,7 @@ Human* Human::Spawn(Vec3 position, Human* matingPartner, Sex sex, int32_t age) {
     n->hot_->age = age;
     n->Init();
     n->SetGene(gene);
-    if (matingPartner) n->SetParents(this, partner_.Get());
+    if (matingPartner) n->SetParents(this, hot_->partner.Get());
     if (loadFactor <= 2) {
         n->transform().SetLocalScale(Vec3::Zero());
         tween::DOScale(n->transform(), 1.0f, 0.5f).SetEase(tween::Ease::OutBounce);

@@ -105,7 +105,11 @@ void PeopleSystem::Step() {
                         h->UpdateDating();
                         break;
                     case PersonState::Mating:
-                        h->UpdateMating();
+                        // Only a small crowd bounces while mating; a large one just checks its partner.
+                        if (loadFactor <= 2 && !r.pregnant)
+                            h->UpdateMating();
+                        else if (!r.partner)
+                            h->BackToIdle();
                         break;
                     case PersonState::UnInit:
                     case PersonState::Dead:

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/reactive/loop_binding.h"
 #include "population/sex.h"
 
@@ -42,6 +43,7 @@ struct PersonRecord {
 
     PersonState state = PersonState::UnInit;
     int32_t tick = -1;
+    engine::Ref<Human> partner;
     float idleTime = 0;
     float standStart = 0;  // the rest ends standDuration s of game time after standStart
     float standDuration = 0;
