@@ -1,8 +1,10 @@
 #include "population/human.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
+#include "economy/consts.h"
 #include "economy/game_config.h"
 #include "economy/game_state_service.h"
 #include "economy/gameplay_service.h"
@@ -16,7 +18,6 @@
 #include "engine/nav/navigation.h"
 #include "engine/tween/tweens.h"
 #include "framework/ab_manager.h"
-#include "framework/coroutine_builder.h"
 #include "framework/haptic_service.h"
 #include "framework/utils/safe_brute_while.h"
 #include "framework/utils/vector_extensions.h"
@@ -175,6 +176,17 @@ void Human::OnDestroy() {
 
 // ---- Lifecycle -------------------------------------------------------------------------------------
 
+void Human::WarmPools() {
+    const PopulationGrid& grid = Grid();
+    size_t places = 0;
+    for (int32_t i = 0; i < Consts::WorldX; ++i)
+        for (int32_t j = 0; j < Consts::WorldY; ++j) places += static_cast<size_t>(std::max(grid.maxPop(i, j), 0));
+    const size_t alive = PeopleSystem::Instance().AliveCount();
+    if (pool()) pool()->Warm(places > alive ? places - alive : 0);
+    if (effects && effects->heartParticles) effects->heartParticles->Warm(places / 2);
+    if (effects && effects->birthBubble) effects->birthBubble->Warm(places / 2);
+}
+
 void Human::PlaceAsFounder() {
     if (!placement_.recorded) {
         placement_ = {true, transform().localPosition(), hot_->sex, hot_->age, gene_};
@@ -195,14 +207,9 @@ void Human::StartNewLife() {
     PersonRecord& r = *hot_;
     r.timers = 0;
     r.magicSpell = false;
-    mateHearts_();
-    mateHearts_.Reset();
-    spellHearts_();
-    spellHearts_.Reset();
-    mateHeartsObject_.Reset();
-    spellHeartsObject_.Reset();
-    birthBubbleLease_();
-    birthBubbleLease_.Reset();
+    ReturnHearts(mateHearts_, false);
+    ReturnHearts(spellHearts_, false);
+    ReturnBirthBubble();
     hot_->partner.Reset();
     parents_ = {};
     mateFather_.Reset();
@@ -370,10 +377,8 @@ void Human::Die() {
         }
     } markDead{*this};
 
-    mateHearts_();
-    mateHearts_.Reset();
-    spellHearts_();
-    spellHearts_.Reset();
+    ReturnHearts(mateHearts_, false);
+    ReturnHearts(spellHearts_, false);
     jump_.Kill();
     Human* partner = hot_->partner.Get();
     Reject();
@@ -381,14 +386,16 @@ void Human::Die() {
     Grid().Release(*this);
     // An unpopped birth bubble rides on the mother; it goes back with her instead of reappearing on
     // whoever this object becomes next.
-    birthBubbleLease_();
-    birthBubbleLease_.Reset();
+    ReturnBirthBubble();
     bellyTween_.Kill();
     hot_->timers &= static_cast<uint8_t>(~PersonRecord::kBirth);
-    if (returnOwnLease_) {
-        ReturnAction giveBack = std::move(returnOwnLease_);
-        returnOwnLease_ = nullptr;
-        giveBack();
+    if (SceneObjectPool* own = ownPool_) {
+        ownPool_ = nullptr;
+        // A pool made since (a rebuilt scene) does not take objects of the old one: they just rest.
+        if (own == pool())
+            own->Return(&gameObject());
+        else
+            gameObject().SetActive(false);
     } else {
         // Put away, not destroyed: the area starts with the same founders whenever it comes round again.
         gameObject().SetActive(false);

@@ -224,8 +224,11 @@ public:
     uint32_t life() const { return life_; }
     engine::NavMeshAgent* agent() const { return agent_; }
     HumanAppearance* appearance() const { return appearance_; }
-    bool holdsParticles() const { return mateHearts_.pending() || spellHearts_.pending(); }
-    bool fromPool() const { return returnOwnLease_ != nullptr; }
+    bool holdsParticles() const { return mateHearts_ || spellHearts_; }
+    bool fromPool() const { return ownPool_ != nullptr; }
+    /// Tops up the people pool and the effect pools to what the current area can hold (its places, and
+    /// half of them for hearts and birth bubbles), so that matings and births in it allocate nothing.
+    void WarmPools();
 
     const char* TypeName() const override { return "Human"; }
 
@@ -270,8 +273,10 @@ private:
     void SpellStep(float now);
     void EndSpell(bool completed);
     void StartTimer(uint8_t timer);
-    void ReturnHearts(SharedReturn& lease, engine::Ref<engine::GameObject>& hearts, bool shrink);
-    engine::GameObject* LeaseHearts(SharedReturn& lease, engine::Ref<engine::GameObject>& hearts);
+    void ReturnHearts(engine::Ref<engine::GameObject>& hearts, bool shrink);
+    void LeaseHearts(engine::Ref<engine::GameObject>& hearts);
+    void ReturnBirthBubble();
+    void BirthBubblePopped();
     bool AgentEnabled() const;
     void StartPregnancy(engine::Ref<Human> father);
     void Birth();
@@ -303,11 +308,9 @@ private:
     engine::Ref<Human> mateFather_;  // the partner of the running mating
     engine::Ref<Human> babyFather_;  // of the running pregnancy (none for a magic one)
     engine::tween::TweenHandle jump_, matingBounce_, bellyTween_;
-    SharedReturn particleLease_;
-    SharedReturn mateHearts_, spellHearts_;
-    engine::Ref<engine::GameObject> mateHeartsObject_, spellHeartsObject_;
-    SharedReturn birthBubbleLease_;
-    ReturnAction returnOwnLease_;
+    // Leased effects, each given back once by whoever ends it first (its animation, a death, a new life).
+    engine::Ref<engine::GameObject> mateHearts_, spellHearts_, birthBubble_;
+    SceneObjectPool* ownPool_ = nullptr;  // the people pool this object was leased from
     uint32_t life_ = 0;
     Placement placement_;
 };

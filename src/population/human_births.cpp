@@ -105,35 +105,44 @@ bool Due(float start, float duration, float now) {
 
 }  // namespace
 
-engine::GameObject* Human::LeaseHearts(SharedReturn& lease, engine::Ref<engine::GameObject>& hearts) {
-    SceneObjectPool::Leased leased = Effect(&PersonEffects::heartParticles).Lease();
-    lease = SharedReturn(leased.returnAction);
-    hearts = engine::Ref<engine::GameObject>(leased.item);
-    tween::DOScale(leased.item->transform(), 1.0f, 0.3f).SetEase(tween::Ease::OutBounce);
-    return leased.item;
+void Human::LeaseHearts(engine::Ref<engine::GameObject>& hearts) {
+    engine::GameObject* item = Effect(&PersonEffects::heartParticles).LeaseItem();
+    hearts = item;
+    tween::DOScale(item->transform(), 1.0f, 0.3f).SetEase(tween::Ease::OutBounce);
 }
 
-void Human::ReturnHearts(SharedReturn& lease, engine::Ref<engine::GameObject>& hearts, bool shrink) {
+void Human::ReturnHearts(engine::Ref<engine::GameObject>& hearts, bool shrink) {
     engine::GameObject* h = hearts.Get();
     hearts.Reset();
-    if (shrink && h) {
-        SharedReturn giveBack = lease;
-        tween::DOScale(h->transform(), 0.0f, 0.3f).SetEase(tween::Ease::InBack).OnComplete([giveBack] { giveBack(); });
-    } else {
-        lease();
+    if (!h) return;
+    SceneObjectPool* pool = &Effect(&PersonEffects::heartParticles);
+    if (!shrink) {
+        pool->Return(h);
+        return;
     }
-    lease.Reset();
+    // The shrink gives them back: the person may live on or die meanwhile without holding them.
+    const engine::Ref<engine::GameObject> item(h);
+    tween::DOScale(h->transform(), 0.0f, 0.3f).SetEase(tween::Ease::InBack).OnComplete([pool, item] {
+        if (engine::GameObject* o = item.Get()) pool->Return(o);
+    });
+}
+
+void Human::ReturnBirthBubble() {
+    engine::GameObject* b = birthBubble_.Get();
+    birthBubble_.Reset();
+    // Once its pop has given it back (and perhaps another mother has it now), it is no longer ours.
+    if (b && b->activeSelf() && b->transform().parent() == &transform()) Effect(&PersonEffects::birthBubble).Return(b);
 }
 
 void Human::Mate() {
     Human* p = hot_->partner.Get();
     if (!p) throw std::logic_error("Human::Mate: '" + name() + "' has no partner");
     // The hearts of a mating still running go back before the next one leases its own.
-    if (hot_->timers & PersonRecord::kMating) ReturnHearts(mateHearts_, mateHeartsObject_, false);
+    if (hot_->timers & PersonRecord::kMating) ReturnHearts(mateHearts_, false);
     hot_->state = State::Mating;
     p->hot_->state = State::Mating;
     mateFather_ = engine::Ref<Human>(p);
-    LeaseHearts(mateHearts_, mateHeartsObject_);
+    LeaseHearts(mateHearts_);
     hot_->mateStart = engine::Time::time();
     hot_->mateDuration = gameplay_->MatingDuration();
     StartTimer(PersonRecord::kMating);
@@ -147,7 +156,7 @@ void Human::MatingStep(float now) {
         EndMating(false);
         return;
     }
-    if (engine::GameObject* h = mateHeartsObject_.Get()) {
+    if (engine::GameObject* h = mateHearts_.Get()) {
         const Human* f = mateFather_.Get();
         Vec3 mid = transform().position() + (f ? f->transform().position() : transform().position());
         mid.y = 2 * kHeartHeight;
@@ -161,12 +170,12 @@ void Human::EndMating(bool completed) {
     const engine::Ref<Human> father = mateFather_;
     mateFather_.Reset();
     if (!completed) {
-        ReturnHearts(mateHearts_, mateHeartsObject_, false);
+        ReturnHearts(mateHearts_, false);
         Reject();
         return;
     }
     if (Human* current = hot_->partner.Get()) current->Reject();
-    ReturnHearts(mateHearts_, mateHeartsObject_, true);
+    ReturnHearts(mateHearts_, true);
     if (hot_->sex == Sex::Male) {
         Reject();
         return;
@@ -184,7 +193,7 @@ void Human::MagicPregnant() {
     hot_->state = State::Mating;
     hot_->magicSpell = true;
     // Held like a mating's hearts, so that a death during the spell returns them too.
-    LeaseHearts(spellHearts_, spellHeartsObject_);
+    LeaseHearts(spellHearts_);
     hot_->spellStart = engine::Time::time();
     StartTimer(PersonRecord::kSpell);
 }
@@ -194,7 +203,7 @@ void Human::SpellStep(float now) {
         EndSpell(false);
         return;
     }
-    if (engine::GameObject* h = spellHeartsObject_.Get()) {
+    if (engine::GameObject* h = spellHearts_.Get()) {
         Vec3 p = transform().position();
         p.y = kHeartHeight;
         h->transform().SetPosition(p);
@@ -205,7 +214,7 @@ void Human::SpellStep(float now) {
 void Human::EndSpell(bool completed) {
     hot_->timers &= static_cast<uint8_t>(~PersonRecord::kSpell);
     hot_->magicSpell = false;
-    ReturnHearts(spellHearts_, spellHeartsObject_, completed);
+    ReturnHearts(spellHearts_, completed);
     if (completed)
         StartPregnancy({});
     else
@@ -265,28 +274,25 @@ void Human::Birth() {
     if (hot_->state == State::Dead) return;
     const engine::Ref<Human> father = babyFather_;
     babyFather_.Reset();
-    const engine::Ref<Human> self(this);
-    const uint32_t life = life_;
     if (!birthAb) {
-        SceneObjectPool::Leased leased = Effect(&PersonEffects::birthBubble).Lease();
-        engine::GameObject* bubble = leased.item;
+        SceneObjectPool* pool = &Effect(&PersonEffects::birthBubble);
+        engine::GameObject* bubble = pool->LeaseItem();
         bubble->transform().SetParent(&transform(), false);
-        SharedReturn giveBack(leased.returnAction);
-        birthBubbleLease_ = giveBack;
+        birthBubble_ = bubble;
+        babyFather_ = father;  // until the pop
+        const engine::Ref<Human> self(this);
         const engine::Ref<engine::GameObject> bubbleRef(bubble);
+        // Two handles, or a pool and a handle: each callback fits in a std::function without a heap block.
         BubbleOn(*bubble).Init(
-            [self, life, father, bubbleRef] {
+            [self, bubbleRef] {
                 Human* me = self.Get();
-                if (!me || me->life_ != life) return;
-                engine::GameObject* b = bubbleRef.Get();
-                const Vec3 at = b ? b->transform().position() : me->transform().position();
-                // Coins that cannot fly (no HUD yet) must not cost the babies.
-                engine::EngineLoop::Guard(me, "SpawnCoins", [&] { me->SpawnCoins(at); });
-                me->DoSpawning(father.Get());
-                me->Reject();
-                me->EndPregnancy();
+                if (me && me->birthBubble_ == bubbleRef) me->BirthBubblePopped();
             },
-            [giveBack] { giveBack(); });
+            [pool, bubbleRef] {
+                // A bubble its mother took back (her death, a new life) is already in the pool.
+                engine::GameObject* b = bubbleRef.Get();
+                if (b && b->activeSelf()) pool->Return(b);
+            });
         return;
     }
     SceneObjectPool::Leased leased = Effect(&PersonEffects::moneyBubble).Lease();
@@ -300,6 +306,18 @@ void Human::Birth() {
             if (engine::GameObject* b = bubbleRef.Get()) SpawnCoinBurst(coins, b->transform().position());
         },
         leased.returnAction);
+    DoSpawning(father.Get());
+    Reject();
+    EndPregnancy();
+}
+
+void Human::BirthBubblePopped() {
+    engine::GameObject* b = birthBubble_.Get();
+    const Vec3 at = b ? b->transform().position() : transform().position();
+    // Coins that cannot fly (no HUD yet) must not cost the babies.
+    engine::EngineLoop::Guard(this, "SpawnCoins", [&] { SpawnCoins(at); });
+    const engine::Ref<Human> father = babyFather_;
+    babyFather_.Reset();
     DoSpawning(father.Get());
     Reject();
     EndPregnancy();
@@ -334,15 +352,15 @@ Human* Human::Spawn(Vec3 position, Human* matingPartner, Sex sex, int32_t age) {
     const GameState state = gameState_->current();
     if (state != GameState::Reload && state != GameState::Game) return nullptr;
     if (!pool()) throw std::logic_error("Human::Spawn: no people pool (the person template names no child template)");
-    SceneObjectPool::Leased leased = pool()->Lease();
-    Human* n = leased.item->GetComponent<Human>();
+    engine::GameObject* item = pool()->LeaseItem();
+    Human* n = item->GetComponent<Human>();
     if (!n) {
-        leased.returnAction();
+        pool()->Return(item);
         throw std::logic_error("Human::Spawn: the person template has no Human");
     }
     n->agent_->Warp(position + GroundDirection());
     n->transform().SetParent(transform().parent(), true);
-    n->returnOwnLease_ = leased.returnAction;
+    n->ownPool_ = pool();
 
     Gene gene;
     const HumanAppearance& look = *appearance_;

@@ -58,6 +58,16 @@ void PeopleSystem::Remove(PersonRecord& record) {
     --count_;
 }
 
+size_t PeopleSystem::AliveCount() const {
+    size_t alive = 0;
+    for (uint32_t slot = 0; slot < highWater_; ++slot) {
+        const Chunk& chunk = *chunks_[slot / kChunk];
+        const PersonState s = chunk.records[slot % kChunk].state;
+        alive += chunk.humans[slot % kChunk] && s != PersonState::Dead && s != PersonState::UnInit;
+    }
+    return alive;
+}
+
 size_t PeopleSystem::BytesReserved() const {
     return chunks_.size() * sizeof(Chunk) + free_.capacity() * sizeof(uint32_t);
 }

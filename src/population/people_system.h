@@ -79,6 +79,8 @@ public:
     void Remove(PersonRecord& record);
     /// Records in use.
     size_t Count() const { return count_; }
+    /// People living a life now (neither dead nor waiting for their first).
+    size_t AliveCount() const;
     /// Bytes of the records and the slot tables, for the benchmarks.
     size_t BytesReserved() const;
 
