@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
@@ -94,9 +95,15 @@ PersonEffectTemplates PlainEffects() {
 class Scene {
 public:
     Scene(int people, bool dating) : area_(people, dating, PlainEffects(), "population_bench") {
-        const double alive = static_cast<double>(area_.People().size());
-        blocksPerPerson = static_cast<double>(bench::g_allocations - allocations0_) / alive;
-        bytesPerPerson = static_cast<double>(bench::g_allocatedBytes - bytes0_) / alive;
+        area_.MakeOnePerson([this](bool before) {
+            if (before) {
+                allocations0_ = bench::g_allocations;
+                bytes0_ = bench::g_allocatedBytes;
+                return;
+            }
+            blocksPerPerson = static_cast<double>(bench::g_allocations - allocations0_);
+            bytesPerPerson = static_cast<double>(bench::g_allocatedBytes - bytes0_);
+        });
         for (Human* h : area_.People()) agents_.push_back(h->agent());
         // Times the navigation step inside the frame: one callback before the Navigation's, one after.
         engine::EngineLoop& loop = area_.loop();
@@ -113,7 +120,7 @@ public:
     /// Step also steps that crowd with the same destinations.
     void StartBaseline() { crowd_ = std::make_unique<MirrorCrowd>(bench::FranceNavMesh(), agents_); }
 
-    /// Heap blocks and bytes the creation of the area asked for, per person alive after it.
+    /// Heap blocks and bytes one person object asks for when it is made (its record excluded).
     double blocksPerPerson = 0, bytesPerPerson = 0;
 
     Frame Step() {
@@ -150,8 +157,7 @@ private:
     using Clock = std::chrono::steady_clock;
     static double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-    // Taken before the area is made (members start in this order).
-    size_t allocations0_ = bench::g_allocations, bytes0_ = bench::g_allocatedBytes;
+    size_t allocations0_ = 0, bytes0_ = 0;
     bench::SettledFrance area_;
     Clock::time_point navStart_, navEnd_;
     std::vector<engine::NavMeshAgent*> agents_;
@@ -191,6 +197,11 @@ void BM_PopulationFrame(benchmark::State& state) {
         maxAllocations = std::max(maxAllocations, f.allocations);
     }
     bench::g_trapAllocations = false;
+    // TN_FRAME_LOG=FILE appends each measured frame's milliseconds, one per line, to look at spikes.
+    if (const char* log = std::getenv("TN_FRAME_LOG")) {
+        std::ofstream out(log, std::ios::app);
+        for (double m : ms) out << m << "\n";
+    }
     const double frames = static_cast<double>(ms.size());
     state.counters["alive"] = scene.Alive();
     state.counters["registered"] = scene.Registered();

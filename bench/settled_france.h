@@ -121,6 +121,15 @@ public:
     SettledFrance(const SettledFrance&) = delete;
     SettledFrance& operator=(const SettledFrance&) = delete;
 
+    /// Makes one more person from the template and puts it away, calling `measure` around the making.
+    template <class F>
+    void MakeOnePerson(F&& measure) {
+        measure(true);
+        engine::GameObject* o = container_.Instantiate(person_, centre(), engine::Quat(), &area_->transform());
+        measure(false);
+        o->SetActive(false);
+    }
+
     /// The middle of the country's bounds at the height of the land.
     static engine::Vec3 centre() {
         const engine::LevelGround& fr = France();
