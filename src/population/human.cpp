@@ -148,6 +148,8 @@ void Human::Construct(GameplayService& gameplayService, engine::Container& conta
     gameState_ = &gameStateService;
     haptics_ = &hapticService;
     PeopleSystem::Instance().SetTuning(config_, gameplay_);
+    // Room for the birth bubble that rides on a mother, made once with the object instead of at a birth.
+    transform().ReserveChildren(static_cast<size_t>(transform().childCount()) + 1);
     abManager.GetValue(
         "features", [](const RemoteValue& value) { birthAb = value.Contains("NewMechanic"); }, RemoteValue(""));
     agent_ = gameObject().GetComponent<engine::NavMeshAgent>();
