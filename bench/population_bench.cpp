@@ -2,9 +2,8 @@
 // person's state machine, the grid, the routines and tweens, and the navigation step, single thread.
 // The people are the saved population of a settled area re-created as the game does at start-up
 // (Human::ReloadSpawning; beyond the area's places the rest arrive as newcomers that migrate), then left
-// to live for 60 s of game time before frames are measured. Beside
-// our frame, in the same run, one plain dtCrowd holds every person's agent and receives the same path
-// requests (the baseline). Heap allocations per frame are counted by a replaced operator new.
+// to live for 60 s of game time before frames are measured. Beside our frame, in the same run, one plain
+// dtCrowd holds every person's agent and receives the same path requests (the baseline). Heap allocations per frame are counted by a replaced operator new.
 // Run: population_bench [--benchmark_filter=...].
 
 #include <DetourCrowd.h>
