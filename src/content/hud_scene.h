@@ -12,9 +12,11 @@ namespace game {
 
 class AdCardView;
 class AdCheck;
+class GameSounds;
 class GameUI;
 class HapticToggleButton;
 class OfflineEarnings;
+class SettingsPanel;
 class UIHapticPopulator;
 class WinUI;
 
@@ -37,6 +39,10 @@ struct HudScene {
     AdCardView* adCard = nullptr;
     /// The player's vibration switch, in the top bar.
     HapticToggleButton* hapticToggle = nullptr;
+    /// The settings pop-up (sound, music, accessibility), opened by the gear beside the vibration switch.
+    SettingsPanel* settings = nullptr;
+    /// The birth, purchase and win sounds.
+    GameSounds* sounds = nullptr;
     /// On the HUD's canvas: hooks every HUD button to the haptics (the pop-up and win canvases have their own).
     UIHapticPopulator* hapticPopulator = nullptr;
 
