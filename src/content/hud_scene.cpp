@@ -178,9 +178,9 @@ BuyButton* BuildBuyButton(Transform* row, const ButtonLook& look) {
     UIImage* adBg = Image(Stretch("AdBackground", t), "", Color(1.0f, 0.72f, 0.2f, 1), false);
     adBg->SetEnabled(false);
     Icon("Icon", t, {0.5f, 1}, 130, {0, -85}, look.icon);
-    Label(Rect("Title", t, {0.5f, 1}, {300, 50}, {0, -180}), look.title, 34, kTextDark, true);
+    Label(Rect("Title", t, {0.5f, 1}, {300, 50}, {0, -180}), look.title, 38, kTextDark, true);
     button->levelText =
-        Label(Rect("Level", t, {0.5f, 1}, {300, 44}, {0, -215}), BuyButton::LevelLabel(0), 32, kTextDark);
+        Label(Rect("Level", t, {0.5f, 1}, {300, 44}, {0, -215}), BuyButton::LevelLabel(0), 36, kTextDark);
 
     GameObject* priceTag = Rect("PriceTag", t, {0.5f, 0}, {280, 70}, {0, 16}, {0.5f, 0});
     Image(priceTag, "", kGreen, false);
@@ -319,7 +319,7 @@ SettingsPanel* BuildSettings(Transform* canvas) {
     auto* settings = root->AddComponent<SettingsPanel>();
     GameObject* panel = Stretch("Panel", &root->transform());
     Image(panel, "", kDim);
-    GameObject* card = Rect("Card", &panel->transform(), {0.5f, 0.5f}, {900, 1180});
+    GameObject* card = Rect("Card", &panel->transform(), {0.5f, 0.5f}, {900, 1100});
     Image(card, "", kCardLight);
     Transform* c = &card->transform();
     Icon("Gear", c, {0.5f, 1}, 110, {-190, -95}, "emoji:2699");
@@ -339,7 +339,7 @@ SettingsPanel* BuildSettings(Transform* canvas) {
         settings->statePlate[i] = Image(plate, "", kGrey, false);
         settings->stateText[i] = Label(Stretch("Text", &plate->transform()), "Off", 54, Color::White(), true);
     }
-    Button("Done", c, {0.5f, 0}, {520, 140}, {0, 120}, kGreen, "Done", [ref] {
+    Button("Done", c, {0.5f, 0}, {520, 140}, {0, 100}, kGreen, "Done", [ref] {
         if (SettingsPanel* s = ref.Get()) s->Close();
     });
     settings->panel = panel;

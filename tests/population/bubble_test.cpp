@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "economy/hud_link.h"
+#include "engine/audio/audio_output.h"
 #include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
@@ -79,6 +80,20 @@ TEST_F(BubbleTest, InitGrowsFromNothingAndPopShrinksThenDisposesOnce) {
     EXPECT_FALSE(bubble->grown()) << "a new lease grows again";
     bubble->Pop();
     EXPECT_EQ(popped, 2);
+}
+
+TEST_F(BubbleTest, EachPopSoundsOnceWhicheverBubbleItIs) {
+    engine::SilentAudioOutput output;
+    engine::SetAudioOutput(&output);
+    auto* birth = MakeBubble<PoppableBubble>("birth");
+    auto* money = MakeBubble<PoppableBubble2>("money");
+    Arm(birth);
+    Arm(money);
+    birth->Pop();
+    birth->Pop();
+    money->Pop();
+    EXPECT_EQ(output.requests(engine::Sound::BubblePop), 2);
+    engine::SetAudioOutput(nullptr);
 }
 
 TEST_F(BubbleTest, PoppingAtTutorialStepThreeAdvancesTheTutorialExactlyOnce) {

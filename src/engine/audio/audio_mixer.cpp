@@ -108,7 +108,7 @@ void AudioMixer::Render(float* out, size_t frames) {
         limiterGain_ = std::min(1.0f, limiterGain_ + releasePerSample_);
         const float magnitude = std::fabs(mix);
         if (magnitude * limiterGain_ > kCeiling) {
-            limiterGain_ = kCeiling / magnitude;
+            limiterGain_ = kCeiling * (1 - 1e-6f) / magnitude;  // the margin covers the float rounding
             ++limited_;
         }
         const float y = mix * limiterGain_;
