@@ -32,6 +32,9 @@ SdlAudioOutput::SdlAudioOutput() {
         Log::Info(std::string("no sound: no audio device opens (") + SDL_GetError() + ")");
         return;
     }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    Log::Info("sound: " + std::string(driver ? driver : "?") + " audio, " + std::to_string(have.freq) + " Hz, " +
+              std::to_string(have.channels) + " channels");
     SDL_PauseAudioDevice(device_, 0);
 }
 
