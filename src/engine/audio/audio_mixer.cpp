@@ -46,7 +46,16 @@ void AudioMixer::Play(Sound sound) {
         if (!oldestSame || v.started < oldestSame->started) oldestSame = &v;
     }
     Voice* slot = sounding >= VoiceLimit(sound) ? oldestSame : free ? free : oldest;
-    *slot = Voice{true, sound, 0, ++plays_};
+    float rate = 1;
+    if (sound == Sound::Coin || sound == Sound::BubblePop) {
+        const size_t k = static_cast<size_t>(sound);
+        const bool inRun = lastPlay_[k] > 0 &&
+                           static_cast<double>(frame_ + 1 - lastPlay_[k]) < kRunSeconds * sampleRate_;
+        runStep_[k] = inRun ? (runStep_[k] + 1) % kRunSteps : 0;
+        lastPlay_[k] = frame_ + 1;  // +1: 0 means never
+        rate = std::pow(2.0f, static_cast<float>(runStep_[k]) / 12.0f);
+    }
+    *slot = Voice{true, sound, 0, rate, ++plays_};
 }
 
 void AudioMixer::SetSoundEnabled(bool enabled) {
@@ -90,11 +99,14 @@ void AudioMixer::Render(float* out, size_t frames) {
         for (Voice& v : voices_) {
             if (!v.active) continue;
             const std::vector<float>& s = effects_[static_cast<size_t>(v.sound)];
-            if (v.position >= s.size()) {
+            const size_t i = static_cast<size_t>(v.position);
+            if (i + 1 >= s.size()) {
                 v.active = false;
                 continue;
             }
-            mix += s[v.position++];
+            const float f = static_cast<float>(v.position - static_cast<double>(i));
+            mix += s[i] + (s[i + 1] - s[i]) * f;
+            v.position += v.rate;
         }
         const float target = musicOn_ ? 1.0f : 0.0f;
         if (musicLevel_ != target)
@@ -114,6 +126,7 @@ void AudioMixer::Render(float* out, size_t frames) {
         const float y = mix * limiterGain_;
         for (int c = 0; c < kChannels; ++c) out[f * kChannels + static_cast<size_t>(c)] = y;
     }
+    frame_ += frames;
 }
 
 }  // namespace engine

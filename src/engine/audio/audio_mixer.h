@@ -5,7 +5,9 @@
 //
 // Loud moments stay clean two ways: each effect has a voice limit (a new coin over the limit restarts the
 // oldest coin instead of stacking another), and the sum passes a limiter whose gain drops at once to keep
-// every sample within kCeiling and recovers over kReleaseSeconds.
+// every sample within kCeiling and recovers over kReleaseSeconds. Coins and pops that follow each other
+// closely climb a small scale (kRunSteps semitones, then round again), so a burst ripples instead of
+// repeating one click.
 
 #include <array>
 #include <cstdint>
@@ -29,6 +31,9 @@ public:
     /// [s] how long the music takes to fade in or out when switched.
     static constexpr float kMusicFadeSeconds = 0.6f;
     static constexpr size_t kMaxVoices = 24;
+    /// [s] a coin or pop this soon after the last one of its kind sounds a semitone higher.
+    static constexpr float kRunSeconds = 0.3f;
+    static constexpr int kRunSteps = 5;
 
     /// Synthesises every effect and the loop at `sampleRate` (a few milliseconds).
     explicit AudioMixer(int sampleRate = kDefaultSampleRate);
@@ -60,7 +65,8 @@ private:
     struct Voice {
         bool active = false;
         Sound sound = Sound::Button;
-        size_t position = 0;
+        double position = 0;  // in samples of the effect
+        float rate = 1;       // samples per output frame (pitch)
         uint64_t started = 0;  // order of Play calls, to find the oldest
     };
 
@@ -70,6 +76,9 @@ private:
     mutable std::mutex mutex_;
     std::array<Voice, kMaxVoices> voices_{};
     uint64_t plays_ = 0;
+    uint64_t frame_ = 0;  // output frames rendered so far
+    std::array<uint64_t, kSoundCount> lastPlay_{};
+    std::array<int, kSoundCount> runStep_{};
     bool soundOn_ = true;
     bool musicOn_ = false;
     size_t musicPosition_ = 0;

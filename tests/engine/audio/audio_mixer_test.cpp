@@ -130,6 +130,34 @@ TEST(AudioMixerTest, FiftyCoinsAtOnceAreLimitedToTheirVoicesAndTheLimiterHoldsTh
     EXPECT_GT(mixer.limitedSamples(), 0) << "every effect at once is louder than the ceiling: the limiter works";
 }
 
+// Sign changes of the left channel: twice the pitch of a simple tone per second of signal.
+size_t Crossings(const std::vector<float>& s) {
+    size_t n = 0;
+    for (size_t i = AudioMixer::kChannels; i < s.size(); i += AudioMixer::kChannels)
+        if ((s[i] > 0) != (s[i - AudioMixer::kChannels] > 0)) ++n;
+    return n;
+}
+
+TEST(AudioMixerTest, ACoinRightAfterAnotherRingsHigherAndAfterAPauseStartsAgain) {
+    const auto coinAfter = [](float gapSeconds) {
+        AudioMixer mixer(kRate);
+        mixer.Play(Sound::Coin);
+        // The first coin is cut off, so that only the second is measured.
+        mixer.SetSoundEnabled(false);
+        mixer.SetSoundEnabled(true);
+        RenderSeconds(mixer, gapSeconds, [](size_t) {});
+        mixer.Play(Sound::Coin);
+        return Crossings(RenderSeconds(mixer, 0.3f, [](size_t) {}));
+    };
+    const size_t alone = coinAfter(1.0f);
+    const size_t inARun = coinAfter(0.1f);
+    EXPECT_NEAR(static_cast<double>(inARun) / static_cast<double>(alone), std::pow(2.0, 1.0 / 12), 0.02)
+        << "a semitone up";
+    AudioMixer fresh(kRate);
+    fresh.Play(Sound::Coin);
+    EXPECT_EQ(Crossings(RenderSeconds(fresh, 0.3f, [](size_t) {})), alone) << "a pause starts the run again";
+}
+
 TEST(AudioMixerTest, WithSoundAndMusicOffTheBufferIsSilent) {
     AudioMixer mixer(kRate);
     mixer.SetSoundEnabled(false);
