@@ -7,6 +7,7 @@
 
 #include "economy/hud_link.h"
 #include "engine/audio/audio_output.h"
+#include "engine/core/accessibility.h"
 #include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
@@ -148,6 +149,17 @@ TEST_F(BubbleTest, FirstBubbleEverShowsAWigglingHintAndSavesThatItWasSeen) {
 
     Arm(second);
     EXPECT_FALSE(second->tutorial()->activeSelf()) << "only the first bubble of a run";
+}
+
+TEST_F(BubbleTest, WithReducedMotionTheFirstBubblesHintShowsButStandsStill) {
+    engine::Accessibility::SetReducedMotion(true);
+    PoppableBubble2::FirstBubbleSaved().SetValue(false);
+    auto* first = MakeBubble<PoppableBubble2>("first");
+    Arm(first);
+    GameObject* hint = first->tutorial();
+    EXPECT_TRUE(hint->activeSelf());
+    StepSeconds(PoppableBubble2::kHintSeconds);
+    EXPECT_EQ(hint->transform().localPosition(), Vec3::Zero());
 }
 
 TEST_F(BubbleTest, FirstBubbleAlreadySavedShowsNoHintOnAnyBubble) {

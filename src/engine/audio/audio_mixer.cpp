@@ -96,8 +96,10 @@ void AudioMixer::Render(float* out, size_t frames) {
     const float fadeStep = 1.0f / (kMusicFadeSeconds * static_cast<float>(sampleRate_));
     for (size_t f = 0; f < frames; ++f) {
         float mix = 0;
+        bool fanfare = false;
         for (Voice& v : voices_) {
             if (!v.active) continue;
+            fanfare = fanfare || v.sound == Sound::Win;
             const std::vector<float>& s = effects_[static_cast<size_t>(v.sound)];
             const size_t i = static_cast<size_t>(v.position);
             if (i + 1 >= s.size()) {
@@ -108,7 +110,7 @@ void AudioMixer::Render(float* out, size_t frames) {
             mix += s[i] + (s[i + 1] - s[i]) * f;
             v.position += v.rate;
         }
-        const float target = musicOn_ ? 1.0f : 0.0f;
+        const float target = musicOn_ ? (fanfare ? kMusicDuck : 1.0f) : 0.0f;
         if (musicLevel_ != target)
             musicLevel_ = musicLevel_ < target ? std::min(target, musicLevel_ + fadeStep)
                                                : std::max(target, musicLevel_ - fadeStep);

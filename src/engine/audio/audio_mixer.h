@@ -28,6 +28,8 @@ public:
     static constexpr float kReleaseSeconds = 0.25f;
     /// The loop's level under the effects.
     static constexpr float kMusicGain = 0.55f;
+    /// The music's level while the win fanfare sounds.
+    static constexpr float kMusicDuck = 0.35f;
     /// [s] how long the music takes to fade in or out when switched.
     static constexpr float kMusicFadeSeconds = 0.6f;
     static constexpr size_t kMaxVoices = 24;

@@ -201,6 +201,38 @@ TEST(AudioMixerTest, MusicFadesInsteadOfCuttingIn) {
     EXPECT_LT(Measure(first).peak, 0.02f * loopPeak * AudioMixer::kMusicGain + 1e-6f);
 }
 
+TEST(AudioMixerTest, TheMusicStepsBackForTheWinFanfare) {
+    const auto musicLevelAround = [](bool win) {
+        AudioMixer mixer(kRate);
+        mixer.SetMusicEnabled(true);
+        RenderSeconds(mixer, 1.0f, [](size_t) {});  // faded in
+        if (win) {
+            mixer.Play(Sound::Win);
+            mixer.SetSoundEnabled(false);  // the fanfare's voice is cut: what is left is the music
+            mixer.SetSoundEnabled(true);
+        }
+        return Measure(RenderSeconds(mixer, 0.2f, [](size_t) {})).rms;
+    };
+    // Cut at once, the fanfare leaves the music at full level...
+    const double full = musicLevelAround(false);
+    EXPECT_NEAR(musicLevelAround(true), full, 1e-9);
+    // ...while it sounds, the music under it fades towards the duck level.
+    AudioMixer mixer(kRate);
+    mixer.SetMusicEnabled(true);
+    RenderSeconds(mixer, 1.0f, [](size_t) {});
+    mixer.Play(Sound::Win);
+    const std::vector<float> during = RenderSeconds(mixer, 1.0f, [](size_t) {});
+    AudioMixer alone(kRate);
+    alone.Play(Sound::Win);
+    const std::vector<float> fanfare = RenderSeconds(alone, 1.0f, [](size_t) {});
+    // What the mix holds beyond the fanfare is the ducked music (below the limiter's ceiling throughout).
+    std::vector<float> music(during.size());
+    for (size_t i = 0; i < during.size(); ++i) music[i] = during[i] - fanfare[i];
+    const std::vector<float> tail(music.end() - static_cast<long>(music.size() / 4), music.end());
+    EXPECT_LT(Measure(tail).rms, 0.6 * full);
+    EXPECT_GT(Measure(tail).rms, 0.1 * full);
+}
+
 TEST(AudioOutputTest, TheDefaultOutputIsSilentAndAnInstalledOneTakesThePlays) {
     IAudioOutput& fallback = AudioOutput();
     EXPECT_NE(dynamic_cast<SilentAudioOutput*>(&fallback), nullptr);
