@@ -1,7 +1,7 @@
 #pragma once
 // The HUD and the pop-ups as an editor would lay them out on a portrait 1080 x 1920 reference: the play
-// HUD (money, population, progress, births per second, the vibration switch, welcome card, the three
-// upgrade buttons and the tutorial hints), the ad-offer pop-up, the offline-earnings pop-up, the local ad
+// HUD (money, population, progress, births per second, the vibration switch and the settings gear, welcome card, the three
+// upgrade buttons and the tutorial hints), the ad-offer, offline-earnings and settings pop-ups, the local ad
 // service's card and banner, and apart from them the win screen. Every button of the game's own canvases
 // vibrates on click; the ad card stands in for the ad service's screen and does not. Pictures are emoji
 // sprites ("emoji:<hex codepoint>"); plain panels are colour only.

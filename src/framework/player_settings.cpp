@@ -5,7 +5,9 @@
 
 namespace game {
 
-PlayerSettings::PlayerSettings() { Apply(); }
+PlayerSettings::PlayerSettings() {
+    Apply();
+}
 
 void PlayerSettings::SetSoundOn(bool on) {
     sound_.SetValue(on);

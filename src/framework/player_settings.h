@@ -8,7 +8,8 @@
 
 namespace game {
 
-/// Saved audio and accessibility switches, applied to the engine (one instance, bound by the composition root).
+/// Saved audio and accessibility switches, applied to the engine (one instance, bound by the composition
+/// root).
 class PlayerSettings {
 public:
     /// Reads the four values (sound and music default on, the others off) and applies them.

@@ -33,7 +33,8 @@ void GameSounds::Construct(GameplayService& gameplay, GameStateService& gameStat
     engine::AddTo(gameplay.Aging().Subscribe(OnRise(levels_[2], Sound::Purchase)), *this);
     engine::AddTo(gameState.state().Subscribe([](const GameState& s) {
         if (s == GameState::Win) engine::PlaySound(Sound::Win);
-    }), *this);
+    }),
+                  *this);
 }
 
 }  // namespace game

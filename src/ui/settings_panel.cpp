@@ -17,16 +17,23 @@ constexpr engine::Color kOffPlate{0.55f, 0.57f, 0.6f, 1};
 
 const char* SettingsPanel::OptionLabel(Option option) {
     switch (option) {
-        case kSound: return "Sound";
-        case kMusic: return "Music";
-        case kColorBlind: return "Colour-blind colours";
-        case kReducedMotion: return "Reduced motion";
-        case kOptionCount: break;
+        case kSound:
+            return "Sound";
+        case kMusic:
+            return "Music";
+        case kColorBlind:
+            return "Colour-blind colours";
+        case kReducedMotion:
+            return "Reduced motion";
+        case kOptionCount:
+            break;
     }
     return "";
 }
 
-void SettingsPanel::Inject(engine::Container& container) { Construct(container.Resolve<PlayerSettings>()); }
+void SettingsPanel::Inject(engine::Container& container) {
+    Construct(container.Resolve<PlayerSettings>());
+}
 
 void SettingsPanel::Construct(PlayerSettings& settings) {
     settings_ = &settings;
@@ -60,19 +67,27 @@ void SettingsPanel::Close() {
         return;
     }
     engine::Ref<engine::GameObject> p = panel;
-    tween_ = tw::DOScale(c->transform(), 0.0f, kTweenSeconds).SetEase(tw::Ease::InBack).SetUpdate(true).OnComplete([p] {
-        if (engine::GameObject* o = p.Get()) o->SetActive(false);
-    });
+    tween_ = tw::DOScale(c->transform(), 0.0f, kTweenSeconds)
+                 .SetEase(tw::Ease::InBack)
+                 .SetUpdate(true)
+                 .OnComplete([p] {
+                     if (engine::GameObject* o = p.Get()) o->SetActive(false);
+                 });
 }
 
 bool SettingsPanel::IsOn(Option option) const {
     if (!settings_) throw std::logic_error("SettingsPanel used before Construct");
     switch (option) {
-        case kSound: return settings_->soundOn();
-        case kMusic: return settings_->musicOn();
-        case kColorBlind: return settings_->colorBlindSafe();
-        case kReducedMotion: return settings_->reducedMotion();
-        case kOptionCount: break;
+        case kSound:
+            return settings_->soundOn();
+        case kMusic:
+            return settings_->musicOn();
+        case kColorBlind:
+            return settings_->colorBlindSafe();
+        case kReducedMotion:
+            return settings_->reducedMotion();
+        case kOptionCount:
+            break;
     }
     throw std::out_of_range("SettingsPanel: no such option");
 }
@@ -80,11 +95,20 @@ bool SettingsPanel::IsOn(Option option) const {
 void SettingsPanel::Toggle(Option option) {
     const bool on = !IsOn(option);
     switch (option) {
-        case kSound: settings_->SetSoundOn(on); break;
-        case kMusic: settings_->SetMusicOn(on); break;
-        case kColorBlind: settings_->SetColorBlindSafe(on); break;
-        case kReducedMotion: settings_->SetReducedMotion(on); break;
-        case kOptionCount: break;
+        case kSound:
+            settings_->SetSoundOn(on);
+            break;
+        case kMusic:
+            settings_->SetMusicOn(on);
+            break;
+        case kColorBlind:
+            settings_->SetColorBlindSafe(on);
+            break;
+        case kReducedMotion:
+            settings_->SetReducedMotion(on);
+            break;
+        case kOptionCount:
+            break;
     }
     Refresh();
 }

@@ -21,7 +21,9 @@ namespace {
 
 using engine::Color;
 
-float ToLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float ToLinear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
 
 // Machado, Oliveira and Fernandes (2009), deuteranopia at full severity, on linear RGB.
 std::array<float, 3> Deuteranope(Color c) {
@@ -30,7 +32,8 @@ std::array<float, 3> Deuteranope(Color c) {
                                {-0.011820f, 0.042940f, 0.968881f}};
     const float l[3] = {ToLinear(c.r), ToLinear(c.g), ToLinear(c.b)};
     std::array<float, 3> out{};
-    for (int i = 0; i < 3; ++i) out[i] = std::clamp(m[i][0] * l[0] + m[i][1] * l[1] + m[i][2] * l[2], 0.0f, 1.0f);
+    for (int i = 0; i < 3; ++i)
+        out[i] = std::clamp(m[i][0] * l[0] + m[i][1] * l[1] + m[i][2] * l[2], 0.0f, 1.0f);
     return out;
 }
 
@@ -61,11 +64,12 @@ struct Part {
 // the pink body (which either sex may wear).
 float ClosestPair(const std::array<Color, 4>& body, Color pink, std::string& which) {
     using F = engine::FigureForm;
-    const Part man{"man", body[static_cast<size_t>(F::Man)]}, woman{"woman", body[static_cast<size_t>(F::Woman)]},
-        boy{"boy", body[static_cast<size_t>(F::Boy)]}, girl{"girl", body[static_cast<size_t>(F::Girl)]},
-        pinkBody{"pink", pink};
-    const std::pair<Part, Part> pairs[] = {{man, woman}, {man, girl},     {boy, woman},    {boy, girl},
-                                           {man, pinkBody}, {woman, pinkBody}, {boy, pinkBody}, {girl, pinkBody}};
+    const Part man{"man", body[static_cast<size_t>(F::Man)]},
+        woman{"woman", body[static_cast<size_t>(F::Woman)]}, boy{"boy", body[static_cast<size_t>(F::Boy)]},
+        girl{"girl", body[static_cast<size_t>(F::Girl)]}, pinkBody{"pink", pink};
+    const std::pair<Part, Part> pairs[] = {{man, woman},    {man, girl},     {boy, woman},
+                                           {boy, girl},     {man, pinkBody}, {woman, pinkBody},
+                                           {boy, pinkBody}, {girl, pinkBody}};
     float closest = 1e9f;
     for (const auto& [a, b] : pairs) {
         const float d = DeuteranopeDifference(a.color, b.color);

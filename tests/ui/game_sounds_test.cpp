@@ -79,8 +79,10 @@ TEST_F(GameSoundsTest, TheSettingsPanelFlipsEachOptionAndShowsIt) {
     panel->panel = view;
     panel->card = engine::GameObject::Create("Card", &view->transform());
     for (size_t i = 0; i < SettingsPanel::kOptionCount; ++i) {
-        panel->stateText[i] = engine::GameObject::Create("Text", &view->transform())->AddComponent<engine::UIText>();
-        panel->statePlate[i] = engine::GameObject::Create("Plate", &view->transform())->AddComponent<engine::UIImage>();
+        panel->stateText[i] =
+            engine::GameObject::Create("Text", &view->transform())->AddComponent<engine::UIText>();
+        panel->statePlate[i] =
+            engine::GameObject::Create("Plate", &view->transform())->AddComponent<engine::UIImage>();
     }
     panel->Construct(settings);
     EXPECT_FALSE(panel->isOpen());
@@ -96,7 +98,8 @@ TEST_F(GameSoundsTest, TheSettingsPanelFlipsEachOptionAndShowsIt) {
     EXPECT_EQ(panel->stateText[SettingsPanel::kSound]->text(), "Off");
     EXPECT_EQ(panel->stateText[SettingsPanel::kReducedMotion]->text(), "On");
     EXPECT_EQ(panel->stateText[SettingsPanel::kColorBlind]->text(), "Off");
-    EXPECT_NE(panel->statePlate[SettingsPanel::kSound]->color(), panel->statePlate[SettingsPanel::kReducedMotion]->color());
+    EXPECT_NE(panel->statePlate[SettingsPanel::kSound]->color(),
+              panel->statePlate[SettingsPanel::kReducedMotion]->color());
     EXPECT_FALSE(settings.soundOn());
     EXPECT_FALSE(output.soundEnabled());
     EXPECT_TRUE(engine::Accessibility::reducedMotion());

@@ -17,13 +17,20 @@ AudioMixer::AudioMixer(int sampleRate)
 
 int AudioMixer::VoiceLimit(Sound sound) {
     switch (sound) {
-        case Sound::Coin: return 4;  // a burst of fifty is a shimmer of four, not a wall
-        case Sound::BubblePop: return 3;
-        case Sound::Heart: return 3;
-        case Sound::Birth: return 2;
-        case Sound::Purchase: return 2;
-        case Sound::Button: return 2;
-        case Sound::Win: return 1;
+        case Sound::Coin:
+            return 4;  // a burst of fifty is a shimmer of four, not a wall
+        case Sound::BubblePop:
+            return 3;
+        case Sound::Heart:
+            return 3;
+        case Sound::Birth:
+            return 2;
+        case Sound::Purchase:
+            return 2;
+        case Sound::Button:
+            return 2;
+        case Sound::Win:
+            return 1;
     }
     return 1;
 }
@@ -49,8 +56,8 @@ void AudioMixer::Play(Sound sound) {
     float rate = 1;
     if (sound == Sound::Coin || sound == Sound::BubblePop) {
         const size_t k = static_cast<size_t>(sound);
-        const bool inRun = lastPlay_[k] > 0 &&
-                           static_cast<double>(frame_ + 1 - lastPlay_[k]) < kRunSeconds * sampleRate_;
+        const bool inRun =
+            lastPlay_[k] > 0 && static_cast<double>(frame_ + 1 - lastPlay_[k]) < kRunSeconds * sampleRate_;
         runStep_[k] = inRun ? (runStep_[k] + 1) % kRunSteps : 0;
         lastPlay_[k] = frame_ + 1;  // +1: 0 means never
         rate = std::pow(2.0f, static_cast<float>(runStep_[k]) / 12.0f);
@@ -82,8 +89,8 @@ bool AudioMixer::musicEnabled() const {
 
 int AudioMixer::ActiveVoices(Sound sound) const {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(
-        std::count_if(voices_.begin(), voices_.end(), [sound](const Voice& v) { return v.active && v.sound == sound; }));
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(),
+                                          [sound](const Voice& v) { return v.active && v.sound == sound; }));
 }
 
 int64_t AudioMixer::limitedSamples() const {

@@ -67,8 +67,8 @@ private:
     struct Voice {
         bool active = false;
         Sound sound = Sound::Button;
-        double position = 0;  // in samples of the effect
-        float rate = 1;       // samples per output frame (pitch)
+        double position = 0;   // in samples of the effect
+        float rate = 1;        // samples per output frame (pitch)
         uint64_t started = 0;  // order of Play calls, to find the oldest
     };
 

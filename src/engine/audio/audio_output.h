@@ -48,6 +48,8 @@ IAudioOutput& AudioOutput();
 /// default. Returns the output installed before, or nullptr when that was the default.
 IAudioOutput* SetAudioOutput(IAudioOutput* output);
 /// AudioOutput().Play(sound): what game code calls where something happens.
-inline void PlaySound(Sound sound) { AudioOutput().Play(sound); }
+inline void PlaySound(Sound sound) {
+    AudioOutput().Play(sound);
+}
 
 }  // namespace engine

@@ -9,13 +9,20 @@ namespace engine {
 
 const char* SoundName(Sound sound) {
     switch (sound) {
-        case Sound::BubblePop: return "BubblePop";
-        case Sound::Coin: return "Coin";
-        case Sound::Heart: return "Heart";
-        case Sound::Birth: return "Birth";
-        case Sound::Purchase: return "Purchase";
-        case Sound::Button: return "Button";
-        case Sound::Win: return "Win";
+        case Sound::BubblePop:
+            return "BubblePop";
+        case Sound::Coin:
+            return "Coin";
+        case Sound::Heart:
+            return "Heart";
+        case Sound::Birth:
+            return "Birth";
+        case Sound::Purchase:
+            return "Purchase";
+        case Sound::Button:
+            return "Button";
+        case Sound::Win:
+            return "Win";
     }
     return "?";
 }
@@ -28,7 +35,9 @@ namespace {
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kEdgeFade = 0.01f;  // [s] every tone fades out over its last 10 ms, so none ends in a click
 
-float Midi(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
+float Midi(int note) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f);
+}
 
 float Envelope(const Tone& t, float x) {
     float e = t.attack > 0 && x < t.attack ? x / t.attack : 1.0f;
@@ -45,9 +54,12 @@ float Envelope(const Tone& t, float x) {
 
 float Shape(Wave wave, float phase, uint32_t& noise) {
     switch (wave) {
-        case Wave::Sine: return std::sin(phase);
-        case Wave::Triangle: return 2.0f / std::numbers::pi_v<float> * std::asin(std::sin(phase));
-        case Wave::Square: return std::tanh(3.0f * std::sin(phase)) / std::tanh(3.0f);  // rounded: less harsh
+        case Wave::Sine:
+            return std::sin(phase);
+        case Wave::Triangle:
+            return 2.0f / std::numbers::pi_v<float> * std::asin(std::sin(phase));
+        case Wave::Square:
+            return std::tanh(3.0f * std::sin(phase)) / std::tanh(3.0f);  // rounded: less harsh
         case Wave::Noise:
             noise = noise * 1664525u + 1013904223u;
             return static_cast<float>(noise >> 8) / static_cast<float>(1u << 23) - 1.0f;
@@ -72,16 +84,16 @@ std::vector<Tone> BuildMusic(float beat) {
         for (int n : chords[bar])
             tones.push_back({t0, 4 * beat + 0.2f, Midi(n), 0, 0.045f, 0.5f, 0, Wave::Triangle});
         for (int k = 0; k < 2; ++k)
-            tones.push_back({t0 + static_cast<float>(2 * k) * beat, 2 * beat, Midi(roots[bar]), 0, 0.12f, 0.01f,
-                             2.5f, Wave::Sine});
+            tones.push_back({t0 + static_cast<float>(2 * k) * beat, 2 * beat, Midi(roots[bar]), 0, 0.12f,
+                             0.01f, 2.5f, Wave::Sine});
     }
     const Beat tune[] = {{0, 1, 72, 1},    {1, 1, 76, 0.8f},  {2, 2, 79, 1},     {4, 1, 74, 1},
                          {5, 1, 79, 0.8f}, {6, 2, 74, 0.9f},  {8, 1, 72, 1},     {9, 1, 76, 0.8f},
                          {10, 1, 81, 1},   {11, 1, 79, 0.7f}, {12, 1.5f, 77, 1}, {13.5f, 0.5f, 76, 0.6f},
                          {14, 2, 72, 0.9f}};
     for (const Beat& b : tune)
-        tones.push_back({b.at * beat, b.length * beat + 0.4f, Midi(b.note), 0, 0.07f * b.gain, 0.008f, 3.5f,
-                         Wave::Sine});
+        tones.push_back(
+            {b.at * beat, b.length * beat + 0.4f, Midi(b.note), 0, 0.07f * b.gain, 0.008f, 3.5f, Wave::Sine});
     return tones;
 }
 
@@ -124,23 +136,32 @@ const std::vector<Tone>& EffectTones(Sound sound) {
         // BubblePop: a quick falling "blip" with a puff of air.
         {{0, 0.09f, 950, 260, 0.55f, 0.002f, 30, W::Sine}, {0, 0.03f, 1, 0, 0.12f, 0.001f, 90, W::Noise}},
         // Coin: the two-note "ding-ding" of a collected coin.
-        {{0, 0.07f, Midi(83), 0, 0.22f, 0.002f, 12, W::Square}, {0.06f, 0.28f, Midi(88), 0, 0.22f, 0.002f, 11, W::Square}},
+        {{0, 0.07f, Midi(83), 0, 0.22f, 0.002f, 12, W::Square},
+         {0.06f, 0.28f, Midi(88), 0, 0.22f, 0.002f, 11, W::Square}},
         // Heart: two soft rising notes.
-        {{0, 0.22f, Midi(72), 0, 0.3f, 0.02f, 9, W::Sine}, {0.11f, 0.35f, Midi(76), 0, 0.3f, 0.02f, 7, W::Sine},
+        {{0, 0.22f, Midi(72), 0, 0.3f, 0.02f, 9, W::Sine},
+         {0.11f, 0.35f, Midi(76), 0, 0.3f, 0.02f, 7, W::Sine},
          {0.11f, 0.35f, Midi(88), 0, 0.06f, 0.02f, 9, W::Sine}},
         // Birth: a bright little arpeggio with a bell on top.
-        {{0, 0.25f, Midi(72), 0, 0.25f, 0.004f, 8, W::Triangle}, {0.08f, 0.25f, Midi(76), 0, 0.25f, 0.004f, 8, W::Triangle},
-         {0.16f, 0.25f, Midi(79), 0, 0.25f, 0.004f, 8, W::Triangle}, {0.24f, 0.6f, Midi(84), 0, 0.28f, 0.004f, 5, W::Triangle},
+        {{0, 0.25f, Midi(72), 0, 0.25f, 0.004f, 8, W::Triangle},
+         {0.08f, 0.25f, Midi(76), 0, 0.25f, 0.004f, 8, W::Triangle},
+         {0.16f, 0.25f, Midi(79), 0, 0.25f, 0.004f, 8, W::Triangle},
+         {0.24f, 0.6f, Midi(84), 0, 0.28f, 0.004f, 5, W::Triangle},
          {0.24f, 0.6f, Midi(96), 0, 0.06f, 0.004f, 6, W::Sine}},
         // Purchase: an upward "cha-ching" with a shimmer.
-        {{0, 0.1f, Midi(76), 0, 0.25f, 0.002f, 14, W::Square}, {0.08f, 0.45f, Midi(83), 0, 0.25f, 0.002f, 6, W::Square},
-         {0.08f, 0.3f, 1, 0, 0.05f, 0.002f, 14, W::Noise}, {0.08f, 0.45f, Midi(95), 0, 0.08f, 0.002f, 7, W::Sine}},
+        {{0, 0.1f, Midi(76), 0, 0.25f, 0.002f, 14, W::Square},
+         {0.08f, 0.45f, Midi(83), 0, 0.25f, 0.002f, 6, W::Square},
+         {0.08f, 0.3f, 1, 0, 0.05f, 0.002f, 14, W::Noise},
+         {0.08f, 0.45f, Midi(95), 0, 0.08f, 0.002f, 7, W::Sine}},
         // Button: a soft click.
         {{0, 0.04f, 1400, 900, 0.35f, 0.001f, 70, W::Sine}},
         // Win: a rising fanfare into a held major chord.
-        {{0, 0.16f, Midi(72), 0, 0.22f, 0.005f, 5, W::Triangle}, {0.14f, 0.16f, Midi(76), 0, 0.22f, 0.005f, 5, W::Triangle},
-         {0.28f, 0.16f, Midi(79), 0, 0.22f, 0.005f, 5, W::Triangle}, {0.42f, 1.2f, Midi(84), 0, 0.2f, 0.01f, 0, W::Triangle},
-         {0.42f, 1.2f, Midi(76), 0, 0.14f, 0.01f, 0, W::Triangle}, {0.42f, 1.2f, Midi(79), 0, 0.14f, 0.01f, 0, W::Triangle},
+        {{0, 0.16f, Midi(72), 0, 0.22f, 0.005f, 5, W::Triangle},
+         {0.14f, 0.16f, Midi(76), 0, 0.22f, 0.005f, 5, W::Triangle},
+         {0.28f, 0.16f, Midi(79), 0, 0.22f, 0.005f, 5, W::Triangle},
+         {0.42f, 1.2f, Midi(84), 0, 0.2f, 0.01f, 0, W::Triangle},
+         {0.42f, 1.2f, Midi(76), 0, 0.14f, 0.01f, 0, W::Triangle},
+         {0.42f, 1.2f, Midi(79), 0, 0.14f, 0.01f, 0, W::Triangle},
          {0.42f, 1.2f, Midi(60), 0, 0.18f, 0.01f, 2, W::Sine}},
     };
     return table[static_cast<size_t>(sound)];
@@ -151,6 +172,8 @@ const std::vector<Tone>& MusicTones() {
     return tones;
 }
 
-float MusicLoopSeconds() { return 16 * kMusicBeat; }
+float MusicLoopSeconds() {
+    return 16 * kMusicBeat;
+}
 
 }  // namespace engine::synth

@@ -9,12 +9,22 @@ struct AccessibilityState {
     bool colorBlindSafe = false;
     void ResetForTests() { *this = AccessibilityState{}; }
 };
-AccessibilityState& State() { return Context::Get<AccessibilityState>(); }
+AccessibilityState& State() {
+    return Context::Get<AccessibilityState>();
+}
 }  // namespace
 
-bool Accessibility::reducedMotion() { return State().reducedMotion; }
-void Accessibility::SetReducedMotion(bool on) { State().reducedMotion = on; }
-bool Accessibility::colorBlindSafe() { return State().colorBlindSafe; }
-void Accessibility::SetColorBlindSafe(bool on) { State().colorBlindSafe = on; }
+bool Accessibility::reducedMotion() {
+    return State().reducedMotion;
+}
+void Accessibility::SetReducedMotion(bool on) {
+    State().reducedMotion = on;
+}
+bool Accessibility::colorBlindSafe() {
+    return State().colorBlindSafe;
+}
+void Accessibility::SetColorBlindSafe(bool on) {
+    State().colorBlindSafe = on;
+}
 
 }  // namespace engine

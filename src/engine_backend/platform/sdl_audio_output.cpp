@@ -33,8 +33,8 @@ SdlAudioOutput::SdlAudioOutput() {
         return;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
-    Log::Info("sound: " + std::string(driver ? driver : "?") + " audio, " + std::to_string(have.freq) + " Hz, " +
-              std::to_string(have.channels) + " channels");
+    Log::Info("sound: " + std::string(driver ? driver : "?") + " audio, " + std::to_string(have.freq) +
+              " Hz, " + std::to_string(have.channels) + " channels");
     SDL_PauseAudioDevice(device_, 0);
 }
 

@@ -69,15 +69,15 @@ TEST(AudioMixerTest, EveryEffectIsSynthesisedAudibleAndEndsWithoutAClick) {
 }
 
 TEST(AudioMixerTest, TheMusicLoopHasNoSeamAndIsSoft) {
-    const std::vector<float> loop =
-        synth::Render(synth::MusicTones(), kRate, synth::MusicLoopSeconds());
+    const std::vector<float> loop = synth::Render(synth::MusicTones(), kRate, synth::MusicLoopSeconds());
     ASSERT_EQ(loop.size(), static_cast<size_t>(std::ceil(synth::MusicLoopSeconds() * kRate)));
     const Stats st = Measure(loop);
     EXPECT_GT(st.rms, 0.02);
     EXPECT_LT(st.peak * AudioMixer::kMusicGain, 0.5f) << "the music sits under the effects";
     // Wrapping from the last sample to the first is no bigger a step than the loop takes elsewhere.
     float largestStep = 0;
-    for (size_t i = 1; i < loop.size(); ++i) largestStep = std::max(largestStep, std::fabs(loop[i] - loop[i - 1]));
+    for (size_t i = 1; i < loop.size(); ++i)
+        largestStep = std::max(largestStep, std::fabs(loop[i] - loop[i - 1]));
     EXPECT_LE(std::fabs(loop.front() - loop.back()), largestStep);
 }
 
@@ -127,7 +127,8 @@ TEST(AudioMixerTest, FiftyCoinsAtOnceAreLimitedToTheirVoicesAndTheLimiterHoldsTh
     EXPECT_EQ(mixer.ActiveVoices(Sound::Coin), AudioMixer::VoiceLimit(Sound::Coin));
     const std::vector<float> out = RenderSeconds(mixer, 1.0f, [](size_t) {});
     EXPECT_LE(Measure(out).peak, AudioMixer::kCeiling);
-    EXPECT_GT(mixer.limitedSamples(), 0) << "every effect at once is louder than the ceiling: the limiter works";
+    EXPECT_GT(mixer.limitedSamples(), 0)
+        << "every effect at once is louder than the ceiling: the limiter works";
 }
 
 // Sign changes of the left channel: twice the pitch of a simple tone per second of signal.
@@ -186,7 +187,8 @@ TEST(AudioMixerTest, SwitchingSoundOffSilencesSoundingEffectsAndMusicPlaysOnItsO
     musicNoSound.SetMusicEnabled(true);
     musicNoSound.SetSoundEnabled(false);
     const std::vector<float> a = RenderSeconds(musicOnly, 1.0f, [](size_t) {});
-    const std::vector<float> b = RenderSeconds(musicNoSound, 1.0f, [&](size_t) { musicNoSound.Play(Sound::Coin); });
+    const std::vector<float> b =
+        RenderSeconds(musicNoSound, 1.0f, [&](size_t) { musicNoSound.Play(Sound::Coin); });
     EXPECT_GT(Measure(a).rms, 0.01);
     EXPECT_EQ(a, b);
 }
