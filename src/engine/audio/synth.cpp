@@ -52,14 +52,17 @@ float Envelope(const Tone& t, float x) {
     return e;
 }
 
-float Shape(Wave wave, float phase, uint32_t& noise) {
+// `cycle` is the position in the wave's period, in [0, 1); every wave starts at 0 rising, as a sine does.
+float Shape(Wave wave, float cycle, uint32_t& noise) {
     switch (wave) {
         case Wave::Sine:
-            return std::sin(phase);
-        case Wave::Triangle:
-            return 2.0f / std::numbers::pi_v<float> * std::asin(std::sin(phase));
+            return std::sin(kTwoPi * cycle);
+        case Wave::Triangle: {
+            const float c = cycle + 0.25f;
+            return 1.0f - 4.0f * std::fabs(c - std::floor(c) - 0.5f);
+        }
         case Wave::Square:
-            return std::tanh(3.0f * std::sin(phase)) / std::tanh(3.0f);  // rounded: less harsh
+            return std::tanh(3.0f * std::sin(kTwoPi * cycle)) / std::tanh(3.0f);  // rounded: less harsh
         case Wave::Noise:
             noise = noise * 1664525u + 1013904223u;
             return static_cast<float>(noise >> 8) / static_cast<float>(1u << 23) - 1.0f;
@@ -114,12 +117,13 @@ std::vector<float> Render(const std::vector<Tone>& tones, int sampleRate, float 
         const size_t first = static_cast<size_t>(std::lround(t.start * static_cast<float>(sampleRate)));
         const size_t count = static_cast<size_t>(t.seconds * static_cast<float>(sampleRate));
         const float ratio = t.hzEnd > 0 ? t.hzEnd / t.hz : 1.0f;
-        double phase = 0;
+        float cycle = 0;
         for (size_t i = 0; i < count; ++i) {
             const float x = static_cast<float>(i) * dt;
             const float hz = ratio == 1.0f ? t.hz : t.hz * std::pow(ratio, x / t.seconds);
-            const float v = t.gain * Envelope(t, x) * Shape(t.wave, static_cast<float>(phase), noise);
-            phase = std::fmod(phase + kTwoPi * hz * dt, static_cast<double>(kTwoPi));
+            const float v = t.gain * Envelope(t, x) * Shape(t.wave, cycle, noise);
+            cycle += hz * dt;
+            cycle -= std::floor(cycle);
             const size_t at = first + i;
             if (at < frames)
                 out[at] += v;
