@@ -65,16 +65,22 @@ TEST_P(StopSignalTest, EndsAHeadlessRunAsAClosedWindowDoes) {
                 "--data-dir", data.c_str(), "--report", report.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    // Its first values written in a frame ("aging" is not saved before the first one): the game is inside its
-    // frame loop.
-    const fs::path firstValue = data / "save6" / "aging";
+    // A birth (a counter above the founders' 1) happens only inside the frame loop, some game seconds in;
+    // saved values alone are no sign of it, since start-up reads (and so writes) many of them.
+    auto born = [&] {
+        for (const char* key : {"male", "female"}) {
+            const json v = json::parse(ReadFile(data / "save6" / key), nullptr, false);
+            if (v.is_number_integer() && v.get<long long>() > 1) return true;
+        }
+        return false;
+    };
     const Clock::time_point started = Clock::now();
-    while (!fs::exists(firstValue) && Clock::now() - started < std::chrono::seconds(60)) {
+    while (!born() && Clock::now() - started < std::chrono::seconds(60)) {
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) FAIL() << "the game ended before the signal:\n" << ReadFile(log);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ASSERT_TRUE(fs::exists(firstValue)) << ReadFile(log);
+    ASSERT_TRUE(born()) << ReadFile(log);
 
     ASSERT_EQ(::kill(pid, signal), 0);
     // A couple of seconds is the expectation; the bound is for a loaded machine.
