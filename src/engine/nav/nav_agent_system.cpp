@@ -23,6 +23,12 @@ enum AgentFlag : uint8_t {
     kHasPath = 1 << 4,
 };
 
+enum CornerFlag : uint8_t {
+    kCornerEnd = 1 << 0,     // the corner is the path's end
+    kCornerDue = 1 << 1,     // find the corner again after this step (reached, passed, new polygon)
+    kCornerReplan = 1 << 2,  // the corridor was planned again: string-pull all of it
+};
+
 // Placing an agent (create, warp, enable): callers pass y = 0 while the ground is at ~5.2, and an area
 // rises from -10, so the vertical reach is wide; across, only a slip off the coast is forgiven.
 constexpr Vec3 kPlaceExtents{2.0f, 10.0f, 2.0f};
@@ -38,10 +44,16 @@ constexpr int kMaxPathPolys = 8192;
 // Room a corridor keeps beyond its planned length for polygons picked up when a walker is pushed off
 // its path; a corridor that still runs out is planned again from where the walker stands.
 constexpr int kCorridorSlack = 64;
-// Corners fetched per walker per frame: the start point plus the next two turns.
+// Corners fetched when a walker's next corner is found again: the start point plus the next two turns.
 constexpr int kSteerCorners = 3;
-// Corners measured for remainingDistance; a longer path adds the straight line from the last one.
-constexpr int kMeasureCorners = 256;
+// A walker's next corner is found again every this many frames (staggered by slot, so each frame
+// does 1/8 of the walkers), and at once when it is reached or passed or the walker enters another
+// polygon. In between it walks straight at the corner it has.
+constexpr uint32_t kCornerRefreshFrames = 8;
+// A corner found again is the planned corner it lies this close to (both are portal vertices, so a
+// walker on its path finds the same point); none of the next few means the path changed.
+constexpr float kCornerMatch = 1e-3f;
+constexpr int kCornerSearch = 4;
 constexpr int kMaxVisited = 16;
 constexpr float kMinCornerDistance = 0.01f;
 constexpr float kArriveEpsilon = 0.01f;
@@ -88,9 +100,7 @@ NavAgentSystem::NavAgentSystem(NavMesh& navMesh)
     : navMesh_(navMesh),
       revision_(navMesh.Revision()),
       removalRevision_(navMesh.RemovalRevision()),
-      pathScratch_(kMaxPathPolys),
-      cornerScratch_(kMeasureCorners * 3),
-      cornerFlagScratch_(kMeasureCorners) {}
+      pathScratch_(kMaxPathPolys) {}
 
 NavAgentSystem::~NavAgentSystem() = default;
 
@@ -130,15 +140,17 @@ NavAgentId NavAgentSystem::Create(Vec3 position, const NavAgentParams& params) {
         params_.emplace_back();
         activeSlot_.push_back(-1);
         corridor_.push_back(-1);
+        corner_.emplace_back();
+        cornerRest_.push_back(0);
+        cornerFlags_.push_back(0);
         remaining_.push_back(0);
-        remainingFrame_.push_back(0);
     }
     flags_[a] = kAlive | kEnabled;
     status_[a] = NavPathStatus::Invalid;
     vel_[a] = {};
     yaw_[a] = 0;
     remaining_[a] = 0;
-    remainingFrame_[a] = 0;
+    cornerFlags_[a] = 0;
     SetParams({a, generation_[a]}, params);
     Place(a, position);
     destination_[a] = pos_[a];
@@ -209,6 +221,7 @@ void NavAgentSystem::EnsureWalkerCapacity(size_t n) {
     arrived_.resize(cap);
     hashKey_.resize(cap);
     sorted_.resize(cap);
+    near_.resize(cap);
     moved_.reserve(cap);
     // Twice as many buckets as walkers keeps hash collisions rare.
     bucketStart_.resize(cap * 2 + 1);
@@ -256,7 +269,7 @@ void NavAgentSystem::DropPath(uint32_t a) {
     flags_[a] &= static_cast<uint8_t>(~kHasPath);
     vel_[a] = {};
     remaining_[a] = 0;
-    remainingFrame_[a] = 0;
+    cornerFlags_[a] = 0;
 }
 
 // ---- Agent API ----
@@ -286,7 +299,6 @@ NavPathStatus NavAgentSystem::SetDestination(NavAgentId id, Vec3 destination) {
     SyncSurface();
     uint32_t a = id.index;
     destination_[a] = destination;
-    remainingFrame_[a] = 0;
     auto invalid = [&] {
         DropPath(a);
         status_[a] = NavPathStatus::Invalid;
@@ -334,6 +346,13 @@ NavPathStatus NavAgentSystem::SetDestination(NavAgentId id, Vec3 destination) {
     c.count = npath;
     c.target = target;
     c.targetRef = pathScratch_[static_cast<size_t>(npath - 1)];
+    // A straight path has at most one corner per portal, plus its start and end.
+    if (c.cornerRest.size() < need + 2) {
+        c.corners.resize((need + 2) * 3);
+        c.cornerRest.resize(need + 2);
+        c.cornerFlags.resize(need + 2);
+    }
+    PlanCorners(a, c);
 
     flags_[a] |= kHasPath;
     status_[a] = status;
@@ -388,13 +407,7 @@ NavPathStatus NavAgentSystem::PathStatus(NavAgentId id) const {
 float NavAgentSystem::RemainingDistance(NavAgentId id) {
     if (!Live(id)) return 0;
     SyncSurface();
-    uint32_t a = id.index;
-    if (!(flags_[a] & kHasPath)) return remaining_[a];
-    if (remainingFrame_[a] != frame_) {
-        remaining_[a] = MeasureRemaining(a);
-        remainingFrame_[a] = frame_;
-    }
-    return remaining_[a];
+    return remaining_[id.index];
 }
 
 Vec3 NavAgentSystem::Destination(NavAgentId id) const {
@@ -453,23 +466,80 @@ int NavAgentSystem::FindCorners(uint32_t a, const Corridor& c, float* verts, uns
     return out;
 }
 
-float NavAgentSystem::MeasureRemaining(uint32_t a) {
-    const Corridor& c = corridors_[static_cast<size_t>(corridor_[a])];
+void NavAgentSystem::PlanCorners(uint32_t a, Corridor& c) {
     int n = 0;
     navMesh_.DetourQuery(surface_[a])
-        ->findStraightPath(&pos_[a].x, &c.target.x, c.polys.data(), c.count, cornerScratch_.data(),
-                           cornerFlagScratch_.data(), nullptr, &n, kMeasureCorners);
-    if (n == 0) return Dist2D(pos_[a], c.target);
-    float sum = 0;
-    Vec3 prev = pos_[a];
-    for (int i = 0; i < n; ++i) {
-        Vec3 p{cornerScratch_[i * 3], cornerScratch_[i * 3 + 1], cornerScratch_[i * 3 + 2]};
-        sum += Vec3::Distance(prev, p);
-        prev = p;
+        ->findStraightPath(&pos_[a].x, &c.target.x, c.polys.data(), c.count, c.corners.data(),
+                           c.cornerFlags.data(), nullptr, &n, static_cast<int>(c.cornerRest.size()));
+    c.cornerCount = n;
+    if (n == 0) {
+        c.nextCorner = 0;
+        corner_[a] = c.target;
+        cornerRest_[a] = 0;
+        cornerFlags_[a] = kCornerEnd;
+        remaining_[a] = Dist2D(pos_[a], c.target);
+        return;
     }
-    if (!(cornerFlagScratch_[static_cast<size_t>(n - 1)] & DT_STRAIGHTPATH_END))
-        sum += Vec3::Distance(prev, c.target);
-    return sum;
+    auto at = [&](int i) {
+        const float* v = &c.corners[static_cast<size_t>(i) * 3];
+        return Vec3{v[0], v[1], v[2]};
+    };
+    // Lengths from each corner to the end; a path cut short goes on straight to the target.
+    float rest = (c.cornerFlags[static_cast<size_t>(n - 1)] & DT_STRAIGHTPATH_END)
+                     ? 0.0f
+                     : Vec3::Distance(at(n - 1), c.target);
+    for (int i = n - 1; i >= 0; --i) {
+        c.cornerRest[static_cast<size_t>(i)] = rest;
+        if (i > 0) rest += Vec3::Distance(at(i - 1), at(i));
+    }
+    // Head for the first corner the walker does not stand on (the end even when close).
+    int first = n - 1;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char f = c.cornerFlags[static_cast<size_t>(i)];
+        if ((f & DT_STRAIGHTPATH_END) ||
+            (!(f & DT_STRAIGHTPATH_START) && Dist2D(at(i), pos_[a]) >= kMinCornerDistance)) {
+            first = i;
+            break;
+        }
+    }
+    const bool end = c.cornerFlags[static_cast<size_t>(first)] & DT_STRAIGHTPATH_END;
+    c.nextCorner = first;
+    corner_[a] = at(first);
+    cornerRest_[a] = c.cornerRest[static_cast<size_t>(first)];
+    cornerFlags_[a] = end ? kCornerEnd : 0;
+    remaining_[a] = Vec3::Distance(pos_[a], corner_[a]) + cornerRest_[a];
+}
+
+void NavAgentSystem::RefreshCorner(uint32_t a, Corridor& c) {
+    if (cornerFlags_[a] & kCornerReplan) {
+        PlanCorners(a, c);
+        return;
+    }
+    float v[kSteerCorners * 3];
+    unsigned char f[kSteerCorners];
+    const int nc = FindCorners(a, c, v, f);
+    if (nc == 0 || (f[0] & DT_STRAIGHTPATH_END)) {
+        corner_[a] = nc == 0 ? c.target : Vec3{v[0], v[1], v[2]};
+        cornerRest_[a] = 0;
+        cornerFlags_[a] = kCornerEnd;
+        return;
+    }
+    // On its path the walker finds a planned corner, and the path beyond it is the planned one.
+    const Vec3 p{v[0], v[1], v[2]};
+    const int lo = std::max(0, c.nextCorner - 1), hi = std::min(c.cornerCount, c.nextCorner + kCornerSearch);
+    for (int j = lo; j < hi; ++j) {
+        const float* q = &c.corners[static_cast<size_t>(j) * 3];
+        if (c.cornerFlags[static_cast<size_t>(j)] & DT_STRAIGHTPATH_END) break;
+        if (std::fabs(q[0] - p.x) < kCornerMatch && std::fabs(q[2] - p.z) < kCornerMatch) {
+            c.nextCorner = j;
+            corner_[a] = p;
+            cornerRest_[a] = c.cornerRest[static_cast<size_t>(j)];
+            cornerFlags_[a] = 0;
+            return;
+        }
+    }
+    // Pushed off its path (or the corridor took in polygons it crossed): string-pull it all again.
+    PlanCorners(a, c);
 }
 
 void NavAgentSystem::Replan(uint32_t a, Corridor& c) {
@@ -495,13 +565,11 @@ void NavAgentSystem::Update(float dt) {
     // 1. Corners: the next point each walker heads for, and the velocity it wants.
     for (size_t k = 0; k < n; ++k) {
         uint32_t a = active_[k];
-        const Corridor& c = corridors_[static_cast<size_t>(corridor_[a])];
         const NavAgentParams& p = params_[a];
-        float verts[kSteerCorners * 3];
-        unsigned char cflags[kSteerCorners];
-        int nc = FindCorners(a, c, verts, cflags);
-        Vec3 steer = nc > 0 ? Vec3{verts[0], verts[1], verts[2]} : c.target;
-        bool isEnd = nc == 0 || (cflags[0] & DT_STRAIGHTPATH_END);
+        if ((cornerFlags_[a] & (kCornerDue | kCornerReplan)) || (frame_ + a) % kCornerRefreshFrames == 0)
+            RefreshCorner(a, corridors_[static_cast<size_t>(corridor_[a])]);
+        const Vec3 steer = corner_[a];
+        const bool isEnd = cornerFlags_[a] & kCornerEnd;
         float dist = Dist2D(steer, pos_[a]);
         steer_[k] = steer;
         steerIsEnd_[k] = isEnd;
@@ -530,6 +598,13 @@ void NavAgentSystem::Update(float dt) {
     for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
     std::copy_n(bucketStart_.begin(), buckets, bucketFill_.begin());
     for (size_t k = 0; k < n; ++k) sorted_[bucketFill_[hashKey_[k]]++] = static_cast<uint32_t>(k);
+    // What avoidance reads of a neighbour, copied out in bucket order: the neighbour loop then walks
+    // contiguous memory instead of jumping between slots.
+    for (size_t s = 0; s < n; ++s) {
+        const uint32_t o = active_[sorted_[s]];
+        const NavAgentParams& po = params_[o];
+        near_[s] = {pos_[o].x, pos_[o].z, vel_[o].x, vel_[o].z, po.radius, po.avoidancePriority, o};
+    }
 
     // 3. Avoidance among walkers: keep apart, and step aside from a collision coming within the
     //    horizon. The walker with the larger priority number gives way; equal ones share it.
@@ -544,20 +619,22 @@ void NavAgentSystem::Update(float dt) {
             for (int dx = -1; dx <= 1; ++dx) {
                 uint32_t b = CellHash(cx + dx, cz + dz, mask);
                 for (uint32_t s = bucketStart_[b]; s < bucketStart_[b + 1]; ++s) {
-                    uint32_t j = sorted_[s];
-                    if (j == k) continue;
-                    uint32_t o = active_[j];
-                    const NavAgentParams& po = params_[o];
-                    float yield = pa.avoidancePriority > po.avoidancePriority    ? 1.0f
-                                  : pa.avoidancePriority == po.avoidancePriority ? 0.5f
-                                                                                 : 0.0f;
-                    if (yield == 0.0f) continue;
-                    float rx = pos_[o].x - pa_pos.x, rz = pos_[o].z - pa_pos.z;  // towards the other
+                    const Neighbour& nb = near_[s];
+                    float rx = nb.x - pa_pos.x, rz = nb.z - pa_pos.z;  // towards the other
                     float d2 = rx * rx + rz * rz;
                     if (d2 > kHashCell * kHashCell) continue;  // hash neighbour of a far cell
-                    float minDist = pa.radius + po.radius + kPersonalSpace;
-                    float d = std::sqrt(d2);
-                    if (d < minDist) {
+                    const uint32_t o = nb.slot;
+                    if (o == a) continue;
+                    float yield = pa.avoidancePriority > nb.priority    ? 1.0f
+                                  : pa.avoidancePriority == nb.priority ? 0.5f
+                                                                        : 0.0f;
+                    if (yield == 0.0f) continue;
+                    // Squared distances are compared first: most neighbours are neither too close nor
+                    // on a collision course, and they cost no square root or division.
+                    float minDist = pa.radius + nb.radius + kPersonalSpace;
+                    const float minDist2 = minDist * minDist;
+                    if (d2 < minDist2) {
+                        float d = std::sqrt(d2);
                         float ux, uz;
                         if (d > 1e-4f) {
                             ux = -rx / d;
@@ -571,14 +648,17 @@ void NavAgentSystem::Update(float dt) {
                         pushZ += uz * w;
                     }
                     // Closest approach of the two, at their current velocities.
-                    float wx = va.x - vel_[o].x, wz = va.z - vel_[o].z;
+                    float wx = va.x - nb.vx, wz = va.z - nb.vz;
                     float w2 = wx * wx + wz * wz;
                     if (w2 < 1e-6f) continue;
-                    float t = (rx * wx + rz * wz) / w2;
-                    if (t <= 0 || t >= kHorizon) continue;
+                    const float closing = rx * wx + rz * wz;
+                    if (closing <= 0) continue;  // moving apart
+                    float t = closing / w2;
+                    if (t >= kHorizon) continue;
                     float sx = rx - wx * t, sz = rz - wz * t;  // other minus self at time t
-                    float sd = std::sqrt(sx * sx + sz * sz);
-                    if (sd >= minDist) continue;
+                    const float sd2 = sx * sx + sz * sz;
+                    if (sd2 >= minDist2) continue;
+                    float sd = std::sqrt(sd2);
                     float ux, uz;
                     if (sd > 1e-3f) {
                         ux = -sx / sd;
@@ -607,7 +687,6 @@ void NavAgentSystem::Update(float dt) {
     for (size_t k = 0; k < n; ++k) {
         uint32_t a = active_[k];
         const NavAgentParams& p = params_[a];
-        Corridor& c = corridors_[static_cast<size_t>(corridor_[a])];
         Vec3 v = vel_[a];
         float dvx = desired_[k].x - v.x, dvz = desired_[k].z - v.z;
         float dv = std::sqrt(dvx * dvx + dvz * dvz);
@@ -629,18 +708,39 @@ void NavAgentSystem::Update(float dt) {
         dtPolyRef visited[kMaxVisited];
         int nvisited = 0;
         dtNavMeshQuery* query = navMesh_.DetourQuery(surface_[a]);
-        if (dtStatusSucceed(query->moveAlongSurface(c.polys[0], &from.x, &to.x, &WalkFilter(), result,
-                                                    visited, &nvisited, kMaxVisited)) &&
+        // poly_ is the corridor's first polygon; a walker that stays in it leaves the corridor alone
+        // (most frames: the polygons are large), so its storage is touched only when it changes.
+        if (dtStatusSucceed(query->moveAlongSurface(poly_[a], &from.x, &to.x, &WalkFilter(), result, visited,
+                                                    &nvisited, kMaxVisited)) &&
             nvisited > 0) {
-            int cap = static_cast<int>(c.polys.size());
-            c.count = dtMergeCorridorStartMoved(c.polys.data(), c.count, cap, visited, nvisited);
+            if (nvisited > 1 || visited[0] != poly_[a]) {
+                Corridor& c = corridors_[static_cast<size_t>(corridor_[a])];
+                int cap = static_cast<int>(c.polys.size());
+                c.count = dtMergeCorridorStartMoved(c.polys.data(), c.count, cap, visited, nvisited);
+                if (poly_[a] != c.polys[0]) cornerFlags_[a] |= kCornerDue;  // the funnel may open further
+                poly_[a] = c.polys[0];
+                // A corridor full to the brim may have lost its end: plan it again from here.
+                if (c.count >= cap - 1) {
+                    Replan(a, c);
+                    cornerFlags_[a] |= kCornerReplan;
+                }
+            }
             float h = result[1];
-            if (dtStatusSucceed(query->getPolyHeight(c.polys[0], result, &h))) result[1] = h;
+            if (dtStatusSucceed(query->getPolyHeight(poly_[a], result, &h))) result[1] = h;
             pos_[a] = {result[0], result[1], result[2]};
-            poly_[a] = c.polys[0];
-            // A corridor full to the brim may have lost its end: plan it again from here.
-            if (c.count >= cap - 1) Replan(a, c);
         }
+        if (!steerIsEnd_[k]) {
+            // A corner reached or passed (the walker crossed the line through it, square to the way
+            // it came) gives way to the next one.
+            const Vec3 s = steer_[k];
+            const float ux = s.x - from.x, uz = s.z - from.z, wx = s.x - pos_[a].x, wz = s.z - pos_[a].z;
+            if (ux * wx + uz * wz <= 0 || wx * wx + wz * wz < kMinCornerDistance * kMinCornerDistance)
+                cornerFlags_[a] |= kCornerDue;
+        }
+        // Found again at once, so that the distance read after this step is the path's.
+        if (cornerFlags_[a] & (kCornerDue | kCornerReplan))
+            RefreshCorner(a, corridors_[static_cast<size_t>(corridor_[a])]);
+        remaining_[a] = Vec3::Distance(pos_[a], corner_[a]) + cornerRest_[a];
         // Velocity is what was actually travelled, so a walker sliding along the coast slows down.
         vel_[a] = {(pos_[a].x - from.x) / dt, 0, (pos_[a].z - from.z) / dt};
         float vlen2 = vel_[a].x * vel_[a].x + vel_[a].z * vel_[a].z;
@@ -651,7 +751,7 @@ void NavAgentSystem::Update(float dt) {
         moved_.push_back(a);
 
         if (steerIsEnd_[k]) {
-            float left = Dist2D(pos_[a], c.target);
+            float left = Dist2D(pos_[a], corridors_[static_cast<size_t>(corridor_[a])].target);
             if (left <= std::max(p.stoppingDistance, kArriveEpsilon)) arrived_[k] = 1;
         }
     }

@@ -83,7 +83,7 @@ public:
     bool HasPath(NavAgentId id) const;
     NavPathStatus PathStatus(NavAgentId id) const;
     /// [Units: wu] Distance left along the path (to a partial path's end); 0 without a path and once
-    /// arrived (within the stopping distance). Computed on demand, at most once per Update.
+    /// arrived (within the stopping distance). Kept by SetDestination and Update, so a read is a load.
     float RemainingDistance(NavAgentId id);
     /// The destination of the last SetDestination (as requested), or the position without one.
     Vec3 Destination(NavAgentId id) const;
@@ -111,6 +111,13 @@ private:
         int count = 0;
         Vec3 target;             // Point on the last polygon the agent walks to.
         uint32_t targetRef = 0;  // That polygon.
+        // The whole string-pulled path as last planned over this corridor, with the length from each
+        // corner to the end; sized with polys (a straight path has at most one corner per portal).
+        std::vector<float> corners;     // xyz per corner
+        std::vector<float> cornerRest;  // [wu] length from corner i to the path's end
+        std::vector<unsigned char> cornerFlags;
+        int cornerCount = 0;
+        int nextCorner = 0;  // the corner the walker heads for, as last matched
     };
 
     bool Live(NavAgentId id) const;
@@ -123,7 +130,8 @@ private:
     void ReleaseCorridor(uint32_t a);
     void EnsureWalkerCapacity(size_t n);
     int FindCorners(uint32_t a, const Corridor& c, float* verts, unsigned char* flags) const;
-    float MeasureRemaining(uint32_t a);
+    void PlanCorners(uint32_t a, Corridor& c);
+    void RefreshCorner(uint32_t a, Corridor& c);
     void Replan(uint32_t a, Corridor& c);
 
     NavMesh& navMesh_;
@@ -142,8 +150,12 @@ private:
     std::vector<NavAgentParams> params_;
     std::vector<int32_t> activeSlot_;
     std::vector<int32_t> corridor_;
-    std::vector<float> remaining_;
-    std::vector<uint32_t> remainingFrame_;
+    // The corner a walker heads for, the path length beyond it, and whether it is the end; steering
+    // reads them every frame, and they are found again only when due (see RefreshCorner).
+    std::vector<Vec3> corner_;
+    std::vector<float> cornerRest_;
+    std::vector<uint8_t> cornerFlags_;
+    std::vector<float> remaining_;  // |pos - corner| + cornerRest, kept after every move
     std::vector<uint32_t> freeSlots_;
 
     std::vector<Corridor> corridors_;
@@ -155,11 +167,15 @@ private:
     std::vector<float> steerDist_;
     std::vector<uint8_t> steerIsEnd_, arrived_;
     std::vector<uint32_t> hashKey_, sorted_, bucketStart_, bucketFill_;
+    struct Neighbour {
+        float x, z, vx, vz, radius;
+        int priority;
+        uint32_t slot;
+    };
+    std::vector<Neighbour> near_;  // walkers in bucket order (sorted_), as avoidance reads them
     std::vector<uint32_t> moved_;
 
     std::vector<uint32_t> pathScratch_;
-    std::vector<float> cornerScratch_;
-    std::vector<unsigned char> cornerFlagScratch_;
 };
 
 }  // namespace engine
