@@ -57,24 +57,17 @@ constexpr int kCornerSearch = 4;
 constexpr int kMaxVisited = 16;
 constexpr float kMinCornerDistance = 0.01f;
 constexpr float kArriveEpsilon = 0.01f;
-// Local avoidance among walkers: a uniform hash of 2 wu cells, looked up 3 x 3 around each walker.
+// Local avoidance among walkers: a grid of cells at least 2 wu wide, looked up 3 x 3 around each walker.
 constexpr float kHashCell = 2.0f;
 constexpr float kPersonalSpace = 0.2f;  // Gap kept beyond the two radii.
 constexpr float kHorizon = 1.0f;        // [s] How far ahead a coming collision is avoided.
 constexpr float kSeparationWeight = 1.5f;
 constexpr float kAvoidWeight = 1.0f;
+constexpr uint32_t kPickBatch = 64;  // neighbour candidates sorted out at a time
 
 float Dist2D(Vec3 a, Vec3 b) {
     float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
-}
-
-uint32_t CellHash(int cx, int cz, uint32_t mask) {
-    return (static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cz) * 19349663u) & mask;
-}
-
-int CellOf(float v) {
-    return static_cast<int>(std::floor(v / kHashCell));
 }
 
 uint32_t NextPow2(uint32_t v) {
@@ -108,7 +101,7 @@ NavAgentSystem::~NavAgentSystem() = default;
 
 bool NavAgentSystem::Live(NavAgentId id) const {
     return id.generation != 0 && id.index < generation_.size() && generation_[id.index] == id.generation &&
-           (flags_[id.index] & kAlive);
+           (hot_[id.index].flags & kAlive);
 }
 
 bool NavAgentSystem::IsValid(NavAgentId id) const {
@@ -116,7 +109,7 @@ bool NavAgentSystem::IsValid(NavAgentId id) const {
 }
 
 NavAgentId NavAgentSystem::IdAt(uint32_t index) const {
-    if (index >= generation_.size() || !(flags_[index] & kAlive)) return {};
+    if (index >= generation_.size() || !(hot_[index].flags & kAlive)) return {};
     return {index, generation_[index]};
 }
 
@@ -129,31 +122,21 @@ NavAgentId NavAgentSystem::Create(Vec3 position, const NavAgentParams& params) {
     } else {
         a = static_cast<uint32_t>(generation_.size());
         generation_.push_back(1);
-        flags_.push_back(0);
+        hot_.emplace_back();
         status_.push_back(NavPathStatus::Invalid);
-        pos_.emplace_back();
-        vel_.emplace_back();
         destination_.emplace_back();
-        yaw_.push_back(0);
-        surface_.push_back(-1);
-        poly_.push_back(0);
         params_.emplace_back();
         activeSlot_.push_back(-1);
-        corridor_.push_back(-1);
-        corner_.emplace_back();
-        cornerRest_.push_back(0);
-        cornerFlags_.push_back(0);
-        remaining_.push_back(0);
     }
-    flags_[a] = kAlive | kEnabled;
+    hot_[a].flags = kAlive | kEnabled;
     status_[a] = NavPathStatus::Invalid;
-    vel_[a] = {};
-    yaw_[a] = 0;
-    remaining_[a] = 0;
-    cornerFlags_[a] = 0;
+    hot_[a].vel = {};
+    hot_[a].yaw = 0;
+    hot_[a].remaining = 0;
+    hot_[a].cornerFlags = 0;
     SetParams({a, generation_[a]}, params);
     Place(a, position);
-    destination_[a] = pos_[a];
+    destination_[a] = hot_[a].pos;
     ++agentCount_;
     return {a, generation_[a]};
 }
@@ -162,9 +145,9 @@ void NavAgentSystem::Release(NavAgentId id) {
     if (!Live(id)) return;
     uint32_t a = id.index;
     DropPath(a);
-    flags_[a] = 0;
-    surface_[a] = -1;
-    poly_[a] = 0;
+    hot_[a].flags = 0;
+    hot_[a].surface = -1;
+    hot_[a].poly = 0;
     if (++generation_[a] == 0) generation_[a] = 1;  // 0 means "none"
     freeSlots_.push_back(a);
     --agentCount_;
@@ -178,33 +161,33 @@ void NavAgentSystem::SyncSurface() {
     revision_ = navMesh_.Revision();
     removalRevision_ = navMesh_.RemovalRevision();
     for (uint32_t a = 0; a < generation_.size(); ++a) {
-        if (!(flags_[a] & kAlive)) continue;
+        if (!(hot_[a].flags & kAlive)) continue;
         if (removed) {
             // The polygons these agents stood on are gone with their data.
             DropPath(a);
-            flags_[a] &= static_cast<uint8_t>(~kOnMesh);
-            surface_[a] = -1;
-            poly_[a] = 0;
+            hot_[a].flags &= static_cast<uint8_t>(~kOnMesh);
+            hot_[a].surface = -1;
+            hot_[a].poly = 0;
         }
         // Agents waiting off the mesh (e.g. placed before their level's navmesh was added) land now.
-        if ((flags_[a] & kEnabled) && !(flags_[a] & kOnMesh)) Place(a, pos_[a]);
+        if ((hot_[a].flags & kEnabled) && !(hot_[a].flags & kOnMesh)) Place(a, hot_[a].pos);
     }
 }
 
 bool NavAgentSystem::Place(uint32_t a, Vec3 position) {
     NavMesh::Nearest n = navMesh_.FindNearest(position, kPlaceExtents);
-    vel_[a] = {};
+    hot_[a].vel = {};
     if (n.surface < 0) {
-        pos_[a] = position;
-        flags_[a] &= static_cast<uint8_t>(~kOnMesh);
-        surface_[a] = -1;
-        poly_[a] = 0;
+        hot_[a].pos = position;
+        hot_[a].flags &= static_cast<uint8_t>(~kOnMesh);
+        hot_[a].surface = -1;
+        hot_[a].poly = 0;
         return false;
     }
-    pos_[a] = n.point;
-    flags_[a] |= kOnMesh;
-    surface_[a] = static_cast<int16_t>(n.surface);
-    poly_[a] = n.poly;
+    hot_[a].pos = n.point;
+    hot_[a].flags |= kOnMesh;
+    hot_[a].surface = static_cast<int16_t>(n.surface);
+    hot_[a].poly = n.poly;
     return true;
 }
 
@@ -223,9 +206,9 @@ void NavAgentSystem::EnsureWalkerCapacity(size_t n) {
     sorted_.resize(cap);
     near_.resize(cap);
     moved_.reserve(cap);
-    // Twice as many buckets as walkers keeps hash collisions rare.
-    bucketStart_.resize(cap * 2 + 1);
-    bucketFill_.resize(cap * 2);
+    // Cells of the avoidance grid: four per walker at most.
+    bucketStart_.resize(cap * 4 + 1);
+    bucketFill_.resize(cap * 4);
 }
 
 void NavAgentSystem::Activate(uint32_t a) {
@@ -257,19 +240,19 @@ int NavAgentSystem::AcquireCorridor() {
 }
 
 void NavAgentSystem::ReleaseCorridor(uint32_t a) {
-    if (corridor_[a] < 0) return;
-    corridors_[static_cast<size_t>(corridor_[a])].count = 0;
-    freeCorridors_.push_back(corridor_[a]);
-    corridor_[a] = -1;
+    if (hot_[a].corridor < 0) return;
+    corridors_[static_cast<size_t>(hot_[a].corridor)].count = 0;
+    freeCorridors_.push_back(hot_[a].corridor);
+    hot_[a].corridor = -1;
 }
 
 void NavAgentSystem::DropPath(uint32_t a) {
     Deactivate(a);
     ReleaseCorridor(a);
-    flags_[a] &= static_cast<uint8_t>(~kHasPath);
-    vel_[a] = {};
-    remaining_[a] = 0;
-    cornerFlags_[a] = 0;
+    hot_[a].flags &= static_cast<uint8_t>(~kHasPath);
+    hot_[a].vel = {};
+    hot_[a].remaining = 0;
+    hot_[a].cornerFlags = 0;
 }
 
 // ---- Agent API ----
@@ -278,20 +261,20 @@ void NavAgentSystem::SetEnabled(NavAgentId id, bool enabled) {
     if (!Live(id)) return;
     SyncSurface();
     uint32_t a = id.index;
-    if (enabled == bool(flags_[a] & kEnabled)) return;
+    if (enabled == bool(hot_[a].flags & kEnabled)) return;
     DropPath(a);
     if (enabled) {
-        flags_[a] |= kEnabled;
-        Place(a, pos_[a]);
+        hot_[a].flags |= kEnabled;
+        Place(a, hot_[a].pos);
     } else {
-        flags_[a] &= static_cast<uint8_t>(~(kEnabled | kOnMesh));
-        surface_[a] = -1;
-        poly_[a] = 0;
+        hot_[a].flags &= static_cast<uint8_t>(~(kEnabled | kOnMesh));
+        hot_[a].surface = -1;
+        hot_[a].poly = 0;
     }
 }
 
 bool NavAgentSystem::IsEnabled(NavAgentId id) const {
-    return Live(id) && (flags_[id.index] & kEnabled);
+    return Live(id) && (hot_[id.index].flags & kEnabled);
 }
 
 NavPathStatus NavAgentSystem::SetDestination(NavAgentId id, Vec3 destination) {
@@ -304,13 +287,13 @@ NavPathStatus NavAgentSystem::SetDestination(NavAgentId id, Vec3 destination) {
         status_[a] = NavPathStatus::Invalid;
         return NavPathStatus::Invalid;
     };
-    if (!(flags_[a] & kEnabled) || !(flags_[a] & kOnMesh)) return invalid();
+    if (!(hot_[a].flags & kEnabled) || !(hot_[a].flags & kOnMesh)) return invalid();
 
-    const int s = surface_[a];
+    const int s = hot_[a].surface;
     const dtNavMesh* mesh = navMesh_.DetourMesh(s);
     dtNavMeshQuery* query = navMesh_.DetourQuery(s);
     const dtQueryFilter& filter = WalkFilter();
-    if (!mesh->isValidPolyRef(poly_[a])) return invalid();
+    if (!mesh->isValidPolyRef(hot_[a].poly)) return invalid();
 
     // The destination on the agent's own navmesh: near first, then wider.
     dtPolyRef endRef = 0;
@@ -322,8 +305,8 @@ NavPathStatus NavAgentSystem::SetDestination(NavAgentId id, Vec3 destination) {
     if (!endRef) return invalid();
 
     int npath = 0;
-    dtStatus st = query->findPath(poly_[a], endRef, &pos_[a].x, endPos, &filter, pathScratch_.data(), &npath,
-                                  kMaxPathPolys);
+    dtStatus st = query->findPath(hot_[a].poly, endRef, &hot_[a].pos.x, endPos, &filter, pathScratch_.data(),
+                                  &npath, kMaxPathPolys);
     if (dtStatusFailed(st) || npath == 0) return invalid();
 
     bool reached = pathScratch_[static_cast<size_t>(npath - 1)] == endRef;
@@ -338,8 +321,8 @@ NavPathStatus NavAgentSystem::SetDestination(NavAgentId id, Vec3 destination) {
     NavPathStatus status =
         reached && offMesh <= kOnMeshTolerance ? NavPathStatus::Complete : NavPathStatus::Partial;
 
-    if (corridor_[a] < 0) corridor_[a] = AcquireCorridor();
-    Corridor& c = corridors_[static_cast<size_t>(corridor_[a])];
+    if (hot_[a].corridor < 0) hot_[a].corridor = AcquireCorridor();
+    Corridor& c = corridors_[static_cast<size_t>(hot_[a].corridor)];
     size_t need = static_cast<size_t>(npath + kCorridorSlack);
     if (c.polys.size() < need) c.polys.resize(need);
     std::copy_n(pathScratch_.begin(), npath, c.polys.begin());
@@ -354,9 +337,9 @@ NavPathStatus NavAgentSystem::SetDestination(NavAgentId id, Vec3 destination) {
     }
     PlanCorners(a, c);
 
-    flags_[a] |= kHasPath;
+    hot_[a].flags |= kHasPath;
     status_[a] = status;
-    if (!(flags_[a] & kStopped)) Activate(a);
+    if (!(hot_[a].flags & kStopped)) Activate(a);
     return status;
 }
 
@@ -364,7 +347,7 @@ bool NavAgentSystem::Warp(NavAgentId id, Vec3 position) {
     if (!Live(id)) return false;
     SyncSurface();
     uint32_t a = id.index;
-    if (!(flags_[a] & kEnabled)) return false;
+    if (!(hot_[a].flags & kEnabled)) return false;
     DropPath(a);
     return Place(a, position);
 }
@@ -379,25 +362,25 @@ void NavAgentSystem::SetStopped(NavAgentId id, bool stopped) {
     SyncSurface();
     uint32_t a = id.index;
     if (stopped) {
-        flags_[a] |= kStopped;
+        hot_[a].flags |= kStopped;
         Deactivate(a);
-        vel_[a] = {};
+        hot_[a].vel = {};
     } else {
-        flags_[a] &= static_cast<uint8_t>(~kStopped);
-        if (flags_[a] & kHasPath) Activate(a);
+        hot_[a].flags &= static_cast<uint8_t>(~kStopped);
+        if (hot_[a].flags & kHasPath) Activate(a);
     }
 }
 
 bool NavAgentSystem::IsStopped(NavAgentId id) const {
-    return Live(id) && (flags_[id.index] & kStopped);
+    return Live(id) && (hot_[id.index].flags & kStopped);
 }
 
 bool NavAgentSystem::IsOnNavMesh(NavAgentId id) const {
-    return Live(id) && (flags_[id.index] & kOnMesh) && removalRevision_ == navMesh_.RemovalRevision();
+    return Live(id) && (hot_[id.index].flags & kOnMesh) && removalRevision_ == navMesh_.RemovalRevision();
 }
 
 bool NavAgentSystem::HasPath(NavAgentId id) const {
-    return Live(id) && (flags_[id.index] & kHasPath) && removalRevision_ == navMesh_.RemovalRevision();
+    return Live(id) && (hot_[id.index].flags & kHasPath) && removalRevision_ == navMesh_.RemovalRevision();
 }
 
 NavPathStatus NavAgentSystem::PathStatus(NavAgentId id) const {
@@ -407,24 +390,24 @@ NavPathStatus NavAgentSystem::PathStatus(NavAgentId id) const {
 float NavAgentSystem::RemainingDistance(NavAgentId id) {
     if (!Live(id)) return 0;
     SyncSurface();
-    return remaining_[id.index];
+    return hot_[id.index].remaining;
 }
 
 Vec3 NavAgentSystem::Destination(NavAgentId id) const {
     return Live(id) ? destination_[id.index] : Vec3{};
 }
 Vec3 NavAgentSystem::Position(NavAgentId id) const {
-    return Live(id) ? pos_[id.index] : Vec3{};
+    return Live(id) ? hot_[id.index].pos : Vec3{};
 }
 Vec3 NavAgentSystem::Velocity(NavAgentId id) const {
-    return Live(id) ? vel_[id.index] : Vec3{};
+    return Live(id) ? hot_[id.index].vel : Vec3{};
 }
 float NavAgentSystem::Yaw(NavAgentId id) const {
-    return Live(id) ? yaw_[id.index] : 0.0f;
+    return Live(id) ? hot_[id.index].yaw : 0.0f;
 }
 
 void NavAgentSystem::SetYaw(NavAgentId id, float degrees) {
-    if (Live(id)) yaw_[id.index] = degrees;
+    if (Live(id)) hot_[id.index].yaw = degrees;
 }
 
 const NavAgentParams& NavAgentSystem::Params(NavAgentId id) const {
@@ -450,15 +433,15 @@ int NavAgentSystem::FindCorners(uint32_t a, const Corridor& c, float* verts, uns
     float v[kSteerCorners * 3];
     unsigned char f[kSteerCorners];
     int n = 0;
-    navMesh_.DetourQuery(surface_[a])
-        ->findStraightPath(&pos_[a].x, &c.target.x, c.polys.data(), c.count, v, f, nullptr, &n,
+    navMesh_.DetourQuery(hot_[a].surface)
+        ->findStraightPath(&hot_[a].pos.x, &c.target.x, c.polys.data(), c.count, v, f, nullptr, &n,
                            kSteerCorners);
     // Skip the start point and turns the walker already stands on; keep the end even when close.
     int out = 0;
     for (int i = 0; i < n; ++i) {
         bool end = f[i] & DT_STRAIGHTPATH_END;
         if (!end && ((f[i] & DT_STRAIGHTPATH_START) ||
-                     Dist2D({v[i * 3], v[i * 3 + 1], v[i * 3 + 2]}, pos_[a]) < kMinCornerDistance))
+                     Dist2D({v[i * 3], v[i * 3 + 1], v[i * 3 + 2]}, hot_[a].pos) < kMinCornerDistance))
             continue;
         std::copy_n(v + i * 3, 3, verts + out * 3);
         flags[out++] = f[i];
@@ -468,16 +451,16 @@ int NavAgentSystem::FindCorners(uint32_t a, const Corridor& c, float* verts, uns
 
 void NavAgentSystem::PlanCorners(uint32_t a, Corridor& c) {
     int n = 0;
-    navMesh_.DetourQuery(surface_[a])
-        ->findStraightPath(&pos_[a].x, &c.target.x, c.polys.data(), c.count, c.corners.data(),
+    navMesh_.DetourQuery(hot_[a].surface)
+        ->findStraightPath(&hot_[a].pos.x, &c.target.x, c.polys.data(), c.count, c.corners.data(),
                            c.cornerFlags.data(), nullptr, &n, static_cast<int>(c.cornerRest.size()));
     c.cornerCount = n;
     if (n == 0) {
         c.nextCorner = 0;
-        corner_[a] = c.target;
-        cornerRest_[a] = 0;
-        cornerFlags_[a] = kCornerEnd;
-        remaining_[a] = Dist2D(pos_[a], c.target);
+        hot_[a].corner = c.target;
+        hot_[a].cornerRest = 0;
+        hot_[a].cornerFlags = kCornerEnd;
+        hot_[a].remaining = Dist2D(hot_[a].pos, c.target);
         return;
     }
     auto at = [&](int i) {
@@ -497,21 +480,21 @@ void NavAgentSystem::PlanCorners(uint32_t a, Corridor& c) {
     for (int i = 0; i < n; ++i) {
         const unsigned char f = c.cornerFlags[static_cast<size_t>(i)];
         if ((f & DT_STRAIGHTPATH_END) ||
-            (!(f & DT_STRAIGHTPATH_START) && Dist2D(at(i), pos_[a]) >= kMinCornerDistance)) {
+            (!(f & DT_STRAIGHTPATH_START) && Dist2D(at(i), hot_[a].pos) >= kMinCornerDistance)) {
             first = i;
             break;
         }
     }
     const bool end = c.cornerFlags[static_cast<size_t>(first)] & DT_STRAIGHTPATH_END;
     c.nextCorner = first;
-    corner_[a] = at(first);
-    cornerRest_[a] = c.cornerRest[static_cast<size_t>(first)];
-    cornerFlags_[a] = end ? kCornerEnd : 0;
-    remaining_[a] = Vec3::Distance(pos_[a], corner_[a]) + cornerRest_[a];
+    hot_[a].corner = at(first);
+    hot_[a].cornerRest = c.cornerRest[static_cast<size_t>(first)];
+    hot_[a].cornerFlags = end ? kCornerEnd : 0;
+    hot_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
 }
 
 void NavAgentSystem::RefreshCorner(uint32_t a, Corridor& c) {
-    if (cornerFlags_[a] & kCornerReplan) {
+    if (hot_[a].cornerFlags & kCornerReplan) {
         PlanCorners(a, c);
         return;
     }
@@ -519,9 +502,9 @@ void NavAgentSystem::RefreshCorner(uint32_t a, Corridor& c) {
     unsigned char f[kSteerCorners];
     const int nc = FindCorners(a, c, v, f);
     if (nc == 0 || (f[0] & DT_STRAIGHTPATH_END)) {
-        corner_[a] = nc == 0 ? c.target : Vec3{v[0], v[1], v[2]};
-        cornerRest_[a] = 0;
-        cornerFlags_[a] = kCornerEnd;
+        hot_[a].corner = nc == 0 ? c.target : Vec3{v[0], v[1], v[2]};
+        hot_[a].cornerRest = 0;
+        hot_[a].cornerFlags = kCornerEnd;
         return;
     }
     // On its path the walker finds a planned corner, and the path beyond it is the planned one.
@@ -532,9 +515,9 @@ void NavAgentSystem::RefreshCorner(uint32_t a, Corridor& c) {
         if (c.cornerFlags[static_cast<size_t>(j)] & DT_STRAIGHTPATH_END) break;
         if (std::fabs(q[0] - p.x) < kCornerMatch && std::fabs(q[2] - p.z) < kCornerMatch) {
             c.nextCorner = j;
-            corner_[a] = p;
-            cornerRest_[a] = c.cornerRest[static_cast<size_t>(j)];
-            cornerFlags_[a] = 0;
+            hot_[a].corner = p;
+            hot_[a].cornerRest = c.cornerRest[static_cast<size_t>(j)];
+            hot_[a].cornerFlags = 0;
             return;
         }
     }
@@ -543,11 +526,11 @@ void NavAgentSystem::RefreshCorner(uint32_t a, Corridor& c) {
 }
 
 void NavAgentSystem::Replan(uint32_t a, Corridor& c) {
-    dtNavMeshQuery* query = navMesh_.DetourQuery(surface_[a]);
+    dtNavMeshQuery* query = navMesh_.DetourQuery(hot_[a].surface);
     dtPolyRef endRef = c.targetRef;
     int n = 0;
     // Into the corridor's own storage: planning again never allocates.
-    query->findPath(poly_[a], endRef, &pos_[a].x, &c.target.x, &WalkFilter(), c.polys.data(), &n,
+    query->findPath(hot_[a].poly, endRef, &hot_[a].pos.x, &c.target.x, &WalkFilter(), c.polys.data(), &n,
                     static_cast<int>(c.polys.size()) - kCorridorSlack);
     if (n > 0) c.count = n;
 }
@@ -566,11 +549,11 @@ void NavAgentSystem::Update(float dt) {
     for (size_t k = 0; k < n; ++k) {
         uint32_t a = active_[k];
         const NavAgentParams& p = params_[a];
-        if ((cornerFlags_[a] & (kCornerDue | kCornerReplan)) || (frame_ + a) % kCornerRefreshFrames == 0)
-            RefreshCorner(a, corridors_[static_cast<size_t>(corridor_[a])]);
-        const Vec3 steer = corner_[a];
-        const bool isEnd = cornerFlags_[a] & kCornerEnd;
-        float dist = Dist2D(steer, pos_[a]);
+        if ((hot_[a].cornerFlags & (kCornerDue | kCornerReplan)) || (frame_ + a) % kCornerRefreshFrames == 0)
+            RefreshCorner(a, corridors_[static_cast<size_t>(hot_[a].corridor)]);
+        const Vec3 steer = hot_[a].corner;
+        const bool isEnd = hot_[a].cornerFlags & kCornerEnd;
+        float dist = Dist2D(steer, hot_[a].pos);
         steer_[k] = steer;
         steerIsEnd_[k] = isEnd;
         steerDist_[k] = dist;
@@ -581,54 +564,89 @@ void NavAgentSystem::Update(float dt) {
             float d = std::max(0.0f, dist - p.stoppingDistance);
             speed = std::min(speed, std::sqrt(2.0f * p.acceleration * d) + 0.05f);
         }
-        desired_[k] =
-            dist > 1e-5f ? Vec3{(steer.x - pos_[a].x) / dist * speed, 0, (steer.z - pos_[a].z) / dist * speed}
-                         : Vec3{};
+        desired_[k] = dist > 1e-5f ? Vec3{(steer.x - hot_[a].pos.x) / dist * speed, 0,
+                                          (steer.z - hot_[a].pos.z) / dist * speed}
+                                   : Vec3{};
     }
 
-    // 2. Spatial hash over walkers: counting sort of walker indices by cell bucket.
-    const uint32_t buckets = NextPow2(static_cast<uint32_t>(n * 2));
-    const uint32_t mask = buckets - 1;
-    std::fill_n(bucketStart_.begin(), buckets + 1, 0u);
+    // 2. A grid of cells at least 2 wu wide over the walkers' bounding box, filled by a counting sort
+    //    (cells row by row, so the three cells of a row next to a walker are one run). A box too
+    //    large for the cell budget gets wider cells: more candidates, the same neighbours.
+    float minX = hot_[active_[0]].pos.x, maxX = minX, minZ = hot_[active_[0]].pos.z, maxZ = minZ;
+    for (size_t k = 1; k < n; ++k) {
+        const Vec3& q = hot_[active_[k]].pos;
+        minX = std::min(minX, q.x);
+        maxX = std::max(maxX, q.x);
+        minZ = std::min(minZ, q.z);
+        maxZ = std::max(maxZ, q.z);
+    }
+    const size_t maxCells = bucketFill_.size();
+    float cell = kHashCell;
+    size_t gw = 0, gh = 0;
+    for (;;) {
+        gw = static_cast<size_t>((maxX - minX) / cell) + 1;
+        gh = static_cast<size_t>((maxZ - minZ) / cell) + 1;
+        if (gw * gh <= maxCells) break;
+        cell *= 1.5f;
+    }
+    const float inv = 1.0f / cell;
+    auto cellX = [&](float x) { return std::min(static_cast<size_t>((x - minX) * inv), gw - 1); };
+    auto cellZ = [&](float z) { return std::min(static_cast<size_t>((z - minZ) * inv), gh - 1); };
+    const size_t cells = gw * gh;
+    std::fill_n(bucketStart_.begin(), cells + 1, 0u);
     for (size_t k = 0; k < n; ++k) {
-        const Vec3& q = pos_[active_[k]];
-        hashKey_[k] = CellHash(CellOf(q.x), CellOf(q.z), mask);
+        const Vec3& q = hot_[active_[k]].pos;
+        hashKey_[k] = static_cast<uint32_t>(cellZ(q.z) * gw + cellX(q.x));
         ++bucketStart_[hashKey_[k] + 1];
     }
-    for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    std::copy_n(bucketStart_.begin(), buckets, bucketFill_.begin());
+    for (size_t b = 0; b < cells; ++b) bucketStart_[b + 1] += bucketStart_[b];
+    std::copy_n(bucketStart_.begin(), cells, bucketFill_.begin());
     for (size_t k = 0; k < n; ++k) sorted_[bucketFill_[hashKey_[k]]++] = static_cast<uint32_t>(k);
-    // What avoidance reads of a neighbour, copied out in bucket order: the neighbour loop then walks
-    // contiguous memory instead of jumping between slots.
+    // What avoidance reads of a walker, copied out in cell order: neighbours are then contiguous, and
+    // walkers visited one after another share most of them.
     for (size_t s = 0; s < n; ++s) {
         const uint32_t o = active_[sorted_[s]];
         const NavAgentParams& po = params_[o];
-        near_[s] = {pos_[o].x, pos_[o].z, vel_[o].x, vel_[o].z, po.radius, po.avoidancePriority, o};
+        near_[s] = {
+            hot_[o].pos.x, hot_[o].pos.z, hot_[o].vel.x, hot_[o].vel.z, po.radius, po.avoidancePriority, o};
     }
 
     // 3. Avoidance among walkers: keep apart, and step aside from a collision coming within the
     //    horizon. The walker with the larger priority number gives way; equal ones share it.
-    for (size_t k = 0; k < n; ++k) {
-        uint32_t a = active_[k];
+    for (size_t self = 0; self < n; ++self) {
+        const size_t k = sorted_[self];
+        const Neighbour& me = near_[self];
+        const uint32_t a = me.slot;
         const NavAgentParams& pa = params_[a];
-        const Vec3 pa_pos = pos_[a];
-        const Vec3 va = vel_[a];
+        const Vec3 pa_pos{me.x, 0, me.z};
+        const Vec3 va{me.vx, 0, me.vz};
         float pushX = 0, pushZ = 0;
-        const int cx = CellOf(pa_pos.x), cz = CellOf(pa_pos.z);
-        for (int dz = -1; dz <= 1; ++dz) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                uint32_t b = CellHash(cx + dx, cz + dz, mask);
-                for (uint32_t s = bucketStart_[b]; s < bucketStart_[b + 1]; ++s) {
+        const size_t cx = cellX(me.x), cz = cellZ(me.z);
+        const size_t x0 = cx > 0 ? cx - 1 : 0, x1 = std::min(cx + 1, gw - 1);
+        const size_t z0 = cz > 0 ? cz - 1 : 0, z1 = std::min(cz + 1, gh - 1);
+        uint32_t pick[kPickBatch];
+        for (size_t row = z0; row <= z1; ++row) {
+            const uint32_t first = bucketStart_[row * gw + x0], last = bucketStart_[row * gw + x1 + 1];
+            for (uint32_t base = first; base < last; base += kPickBatch) {
+                // Most walkers of the cells around are too far or do not give way to this one: they
+                // are sorted out without a jump, and only those that count are looked at.
+                const uint32_t end = std::min<uint32_t>(last, base + kPickBatch);
+                int picked = 0;
+                for (uint32_t s = base; s < end; ++s) {
                     const Neighbour& nb = near_[s];
+                    const float rx = nb.x - pa_pos.x, rz = nb.z - pa_pos.z;
+                    pick[picked] = s;
+                    picked += (rx * rx + rz * rz <= kHashCell * kHashCell) & (nb.slot != a) &
+                              (nb.priority <= pa.avoidancePriority);
+                }
+                for (int i = 0; i < picked; ++i) {
+                    const Neighbour& nb = near_[pick[i]];
                     float rx = nb.x - pa_pos.x, rz = nb.z - pa_pos.z;  // towards the other
                     float d2 = rx * rx + rz * rz;
-                    if (d2 > kHashCell * kHashCell) continue;  // hash neighbour of a far cell
                     const uint32_t o = nb.slot;
-                    if (o == a) continue;
                     float yield = pa.avoidancePriority > nb.priority    ? 1.0f
                                   : pa.avoidancePriority == nb.priority ? 0.5f
                                                                         : 0.0f;
-                    if (yield == 0.0f) continue;
                     // Squared distances are compared first: most neighbours are neither too close nor
                     // on a collision course, and they cost no square root or division.
                     float minDist = pa.radius + nb.radius + kPersonalSpace;
@@ -687,7 +705,7 @@ void NavAgentSystem::Update(float dt) {
     for (size_t k = 0; k < n; ++k) {
         uint32_t a = active_[k];
         const NavAgentParams& p = params_[a];
-        Vec3 v = vel_[a];
+        Vec3 v = hot_[a].vel;
         float dvx = desired_[k].x - v.x, dvz = desired_[k].z - v.z;
         float dv = std::sqrt(dvx * dvx + dvz * dvz);
         float maxDv = p.acceleration * dt;
@@ -699,7 +717,7 @@ void NavAgentSystem::Update(float dt) {
         v.z += dvz;
         v.y = 0;
 
-        Vec3 from = pos_[a];
+        Vec3 from = hot_[a].pos;
         Vec3 to{from.x + v.x * dt, from.y, from.z + v.z * dt};
         float step = std::sqrt(v.x * v.x + v.z * v.z) * dt;
         if (steerIsEnd_[k] && step >= steerDist_[k]) to = steer_[k];  // land on the end, do not overshoot
@@ -707,51 +725,53 @@ void NavAgentSystem::Update(float dt) {
         float result[3];
         dtPolyRef visited[kMaxVisited];
         int nvisited = 0;
-        dtNavMeshQuery* query = navMesh_.DetourQuery(surface_[a]);
+        dtNavMeshQuery* query = navMesh_.DetourQuery(hot_[a].surface);
         // poly_ is the corridor's first polygon; a walker that stays in it leaves the corridor alone
         // (most frames: the polygons are large), so its storage is touched only when it changes.
-        if (dtStatusSucceed(query->moveAlongSurface(poly_[a], &from.x, &to.x, &WalkFilter(), result, visited,
-                                                    &nvisited, kMaxVisited)) &&
+        if (dtStatusSucceed(query->moveAlongSurface(hot_[a].poly, &from.x, &to.x, &WalkFilter(), result,
+                                                    visited, &nvisited, kMaxVisited)) &&
             nvisited > 0) {
-            if (nvisited > 1 || visited[0] != poly_[a]) {
-                Corridor& c = corridors_[static_cast<size_t>(corridor_[a])];
+            if (nvisited > 1 || visited[0] != hot_[a].poly) {
+                Corridor& c = corridors_[static_cast<size_t>(hot_[a].corridor)];
                 int cap = static_cast<int>(c.polys.size());
                 c.count = dtMergeCorridorStartMoved(c.polys.data(), c.count, cap, visited, nvisited);
-                if (poly_[a] != c.polys[0]) cornerFlags_[a] |= kCornerDue;  // the funnel may open further
-                poly_[a] = c.polys[0];
+                if (hot_[a].poly != c.polys[0])
+                    hot_[a].cornerFlags |= kCornerDue;  // the funnel may open further
+                hot_[a].poly = c.polys[0];
                 // A corridor full to the brim may have lost its end: plan it again from here.
                 if (c.count >= cap - 1) {
                     Replan(a, c);
-                    cornerFlags_[a] |= kCornerReplan;
+                    hot_[a].cornerFlags |= kCornerReplan;
                 }
             }
             float h = result[1];
-            if (dtStatusSucceed(query->getPolyHeight(poly_[a], result, &h))) result[1] = h;
-            pos_[a] = {result[0], result[1], result[2]};
+            if (dtStatusSucceed(query->getPolyHeight(hot_[a].poly, result, &h))) result[1] = h;
+            hot_[a].pos = {result[0], result[1], result[2]};
         }
         if (!steerIsEnd_[k]) {
             // A corner reached or passed (the walker crossed the line through it, square to the way
             // it came) gives way to the next one.
             const Vec3 s = steer_[k];
-            const float ux = s.x - from.x, uz = s.z - from.z, wx = s.x - pos_[a].x, wz = s.z - pos_[a].z;
+            const float ux = s.x - from.x, uz = s.z - from.z, wx = s.x - hot_[a].pos.x,
+                        wz = s.z - hot_[a].pos.z;
             if (ux * wx + uz * wz <= 0 || wx * wx + wz * wz < kMinCornerDistance * kMinCornerDistance)
-                cornerFlags_[a] |= kCornerDue;
+                hot_[a].cornerFlags |= kCornerDue;
         }
         // Found again at once, so that the distance read after this step is the path's.
-        if (cornerFlags_[a] & (kCornerDue | kCornerReplan))
-            RefreshCorner(a, corridors_[static_cast<size_t>(corridor_[a])]);
-        remaining_[a] = Vec3::Distance(pos_[a], corner_[a]) + cornerRest_[a];
+        if (hot_[a].cornerFlags & (kCornerDue | kCornerReplan))
+            RefreshCorner(a, corridors_[static_cast<size_t>(hot_[a].corridor)]);
+        hot_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
         // Velocity is what was actually travelled, so a walker sliding along the coast slows down.
-        vel_[a] = {(pos_[a].x - from.x) / dt, 0, (pos_[a].z - from.z) / dt};
-        float vlen2 = vel_[a].x * vel_[a].x + vel_[a].z * vel_[a].z;
+        hot_[a].vel = {(hot_[a].pos.x - from.x) / dt, 0, (hot_[a].pos.z - from.z) / dt};
+        float vlen2 = hot_[a].vel.x * hot_[a].vel.x + hot_[a].vel.z * hot_[a].vel.z;
         if (vlen2 > 1e-4f) {
-            float heading = std::atan2(vel_[a].x, vel_[a].z) * kRad2Deg;
-            yaw_[a] = TurnTowards(yaw_[a], heading, p.angularSpeed * dt);
+            float heading = std::atan2(hot_[a].vel.x, hot_[a].vel.z) * kRad2Deg;
+            hot_[a].yaw = TurnTowards(hot_[a].yaw, heading, p.angularSpeed * dt);
         }
         moved_.push_back(a);
 
         if (steerIsEnd_[k]) {
-            float left = Dist2D(pos_[a], corridors_[static_cast<size_t>(corridor_[a])].target);
+            float left = Dist2D(hot_[a].pos, corridors_[static_cast<size_t>(hot_[a].corridor)].target);
             if (left <= std::max(p.stoppingDistance, kArriveEpsilon)) arrived_[k] = 1;
         }
     }

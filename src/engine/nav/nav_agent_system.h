@@ -139,23 +139,26 @@ private:
     uint32_t frame_ = 1;
     size_t agentCount_ = 0;
 
-    // Per agent slot.
+    // Per agent slot. What the frame step reads and writes of an agent sits in one cache line, so a
+    // walker costs a line or two of memory per phase instead of one per field.
+    struct alignas(64) Hot {
+        Vec3 pos, vel;
+        Vec3 corner;           // the corner a walker heads for (see RefreshCorner)
+        float cornerRest = 0;  // [wu] path length beyond it
+        float remaining = 0;   // |pos - corner| + cornerRest, kept after every move
+        float yaw = 0;
+        uint32_t poly = 0;
+        int32_t corridor = -1;
+        int16_t surface = -1;
+        uint8_t flags = 0;
+        uint8_t cornerFlags = 0;  // whether the corner is the end, and whether it is due to be found again
+    };
+    std::vector<Hot> hot_;
     std::vector<uint32_t> generation_;
-    std::vector<uint8_t> flags_;
     std::vector<NavPathStatus> status_;
-    std::vector<Vec3> pos_, vel_, destination_;
-    std::vector<float> yaw_;
-    std::vector<int16_t> surface_;
-    std::vector<uint32_t> poly_;
+    std::vector<Vec3> destination_;
     std::vector<NavAgentParams> params_;
     std::vector<int32_t> activeSlot_;
-    std::vector<int32_t> corridor_;
-    // The corner a walker heads for, the path length beyond it, and whether it is the end; steering
-    // reads them every frame, and they are found again only when due (see RefreshCorner).
-    std::vector<Vec3> corner_;
-    std::vector<float> cornerRest_;
-    std::vector<uint8_t> cornerFlags_;
-    std::vector<float> remaining_;  // |pos - corner| + cornerRest, kept after every move
     std::vector<uint32_t> freeSlots_;
 
     std::vector<Corridor> corridors_;
