@@ -27,6 +27,7 @@ enum CornerFlag : uint8_t {
     kCornerEnd = 1 << 0,     // the corner is the path's end
     kCornerDue = 1 << 1,     // find the corner again after this step (reached, passed, new polygon)
     kCornerReplan = 1 << 2,  // the corridor was planned again: string-pull all of it
+    kCornerPushed = 1 << 3,  // avoidance pushed the walker since its corner was last found
 };
 
 // Placing an agent (create, warp, enable): callers pass y = 0 while the ground is at ~5.2, and an area
@@ -47,13 +48,14 @@ constexpr int kCorridorSlack = 64;
 // Corners fetched when a walker's next corner is found again: the start point plus the next two turns.
 constexpr int kSteerCorners = 3;
 // A walker's next corner is found again every this many frames (staggered by slot, so each frame
-// does 1/8 of the walkers), and at once when it is reached or passed or the walker enters another
-// polygon. In between it walks straight at the corner it has.
+// looks at 1/8 of the walkers) if it may have left the straight line to it, and at once when it is
+// reached or passed or the walker enters another polygon. In between it walks straight at it.
 constexpr uint32_t kCornerRefreshFrames = 8;
 // A corner found again is the planned corner it lies this close to (both are portal vertices, so a
 // walker on its path finds the same point); none of the next few means the path changed.
 constexpr float kCornerMatch = 1e-3f;
 constexpr int kCornerSearch = 4;
+constexpr float kHeadingStraight = 0.999f;  // cosine of the angle between velocity and corner
 constexpr int kMaxVisited = 16;
 constexpr float kMinCornerDistance = 0.01f;
 constexpr float kArriveEpsilon = 0.01f;
@@ -64,6 +66,18 @@ constexpr float kHorizon = 1.0f;        // [s] How far ahead a coming collision 
 constexpr float kSeparationWeight = 1.5f;
 constexpr float kAvoidWeight = 1.0f;
 constexpr uint32_t kPickBatch = 64;  // neighbour candidates sorted out at a time
+
+// Whether a walker may have left the straight line to its corner since the corner was found: it was
+// pushed, or it is not yet heading straight at it (turning within its acceleration after a corner).
+// A walker on that line sees the same corner (the line lies in the polygons it crosses, and a new
+// polygon has the corner found again anyway), so the periodic look is skipped for it.
+bool WanderedOffLine(uint8_t cornerFlags, Vec3 pos, Vec3 vel, Vec3 corner) {
+    if (cornerFlags & kCornerPushed) return true;
+    const float dx = corner.x - pos.x, dz = corner.z - pos.z;
+    const float along = vel.x * dx + vel.z * dz;
+    const float v2 = vel.x * vel.x + vel.z * vel.z, d2 = dx * dx + dz * dz;
+    return !(along > 0 && along * along >= kHeadingStraight * kHeadingStraight * v2 * d2);
+}
 
 float Dist2D(Vec3 a, Vec3 b) {
     float dx = a.x - b.x, dz = a.z - b.z;
@@ -549,7 +563,8 @@ void NavAgentSystem::Update(float dt) {
     for (size_t k = 0; k < n; ++k) {
         uint32_t a = active_[k];
         const NavAgentParams& p = params_[a];
-        if ((hot_[a].cornerFlags & (kCornerDue | kCornerReplan)) || (frame_ + a) % kCornerRefreshFrames == 0)
+        if ((frame_ + a) % kCornerRefreshFrames == 0 &&
+            WanderedOffLine(hot_[a].cornerFlags, hot_[a].pos, hot_[a].vel, hot_[a].corner))
             RefreshCorner(a, corridors_[static_cast<size_t>(hot_[a].corridor)]);
         const Vec3 steer = hot_[a].corner;
         const bool isEnd = hot_[a].cornerFlags & kCornerEnd;
@@ -693,6 +708,7 @@ void NavAgentSystem::Update(float dt) {
                 }
             }
         }
+        if (pushX != 0 || pushZ != 0) hot_[a].cornerFlags |= kCornerPushed;
         Vec3 des = desired_[k];
         des.x += pushX;
         des.z += pushZ;
