@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace engine {
@@ -202,7 +203,25 @@ bool NavAgentSystem::Place(uint32_t a, Vec3 position) {
     hot_[a].flags |= kOnMesh;
     hot_[a].surface = static_cast<int16_t>(n.surface);
     hot_[a].poly = n.poly;
+    hot_[a].flatY = FlatHeight(n.surface, n.poly);
     return true;
+}
+
+float NavAgentSystem::FlatHeight(int surface, uint32_t poly) const {
+    // Flat ground gives flat polygons: a walker on one needs no height query per step.
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* p = nullptr;
+    navMesh_.DetourMesh(surface)->getTileAndPolyByRefUnsafe(poly, &tile, &p);
+    const float y = tile->verts[p->verts[0] * 3 + 1];
+    for (int i = 1; i < p->vertCount; ++i)
+        if (tile->verts[p->verts[i] * 3 + 1] != y) return std::numeric_limits<float>::quiet_NaN();
+    if (tile->detailMeshes) {
+        const dtPolyDetail& d = tile->detailMeshes[p - tile->polys];
+        for (int j = 0; j < d.vertCount; ++j)
+            if (tile->detailVerts[(d.vertBase + static_cast<unsigned>(j)) * 3 + 1] != y)
+                return std::numeric_limits<float>::quiet_NaN();
+    }
+    return y;
 }
 
 // ---- Walkers and corridors ----
@@ -751,9 +770,11 @@ void NavAgentSystem::Update(float dt) {
                 Corridor& c = corridors_[static_cast<size_t>(hot_[a].corridor)];
                 int cap = static_cast<int>(c.polys.size());
                 c.count = dtMergeCorridorStartMoved(c.polys.data(), c.count, cap, visited, nvisited);
-                if (hot_[a].poly != c.polys[0])
+                if (hot_[a].poly != c.polys[0]) {
                     hot_[a].cornerFlags |= kCornerDue;  // the funnel may open further
-                hot_[a].poly = c.polys[0];
+                    hot_[a].poly = c.polys[0];
+                    hot_[a].flatY = FlatHeight(hot_[a].surface, hot_[a].poly);
+                }
                 // A corridor full to the brim may have lost its end: plan it again from here.
                 if (c.count >= cap - 1) {
                     Replan(a, c);
@@ -761,7 +782,10 @@ void NavAgentSystem::Update(float dt) {
                 }
             }
             float h = result[1];
-            if (dtStatusSucceed(query->getPolyHeight(hot_[a].poly, result, &h))) result[1] = h;
+            if (!std::isnan(hot_[a].flatY))
+                result[1] = hot_[a].flatY;
+            else if (dtStatusSucceed(query->getPolyHeight(hot_[a].poly, result, &h)))
+                result[1] = h;
             hot_[a].pos = {result[0], result[1], result[2]};
         }
         if (!steerIsEnd_[k]) {

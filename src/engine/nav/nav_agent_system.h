@@ -123,6 +123,7 @@ private:
     bool Live(NavAgentId id) const;
     void SyncSurface();
     bool Place(uint32_t a, Vec3 position);
+    float FlatHeight(int surface, uint32_t poly) const;
     void Activate(uint32_t a);
     void Deactivate(uint32_t a);
     void DropPath(uint32_t a);
@@ -152,7 +153,9 @@ private:
         int16_t surface = -1;
         uint8_t flags = 0;
         uint8_t cornerFlags = 0;  // whether the corner is the end, and whether it is due to be found again
+        float flatY = 0;          // the height of `poly` where it is flat, NaN where it is not
     };
+    static_assert(sizeof(Hot) == 64);
     std::vector<Hot> hot_;
     std::vector<uint32_t> generation_;
     std::vector<NavPathStatus> status_;
