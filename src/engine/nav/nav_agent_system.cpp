@@ -238,6 +238,8 @@ void NavAgentSystem::EnsureWalkerCapacity(size_t n) {
     hashKey_.resize(cap);
     sorted_.resize(cap);
     near_.resize(cap);
+    pushX_.resize(cap);
+    pushZ_.resize(cap);
     moved_.reserve(cap);
     // Cells of the avoidance grid: four per walker at most.
     bucketStart_.resize(cap * 4 + 1);
@@ -568,6 +570,71 @@ void NavAgentSystem::Replan(uint32_t a, Corridor& c) {
     if (n > 0) c.count = n;
 }
 
+// ---- Avoidance between two walkers ----
+
+void NavAgentSystem::AvoidPair(uint32_t i, uint32_t j) {
+    // Indices into near_. The geometry is the same seen from either side, mirrored; each walker
+    // weighs it by its own speed and by how much it gives way.
+    const Neighbour& p = near_[i];
+    const Neighbour& q = near_[j];
+    const float yieldP = p.priority > q.priority ? 1.0f : p.priority == q.priority ? 0.5f : 0.0f;
+    const float yieldQ = 1.0f - yieldP;
+    const float rx = q.x - p.x, rz = q.z - p.z;  // from p towards q
+    const float d2 = rx * rx + rz * rz;
+    // Squared distances are compared first: most pairs are neither too close nor on a collision
+    // course, and they cost no square root or division.
+    const float minDist = p.radius + q.radius + kPersonalSpace;
+    const float minDist2 = minDist * minDist;
+    if (d2 < minDist2) {
+        const float d = std::sqrt(d2);
+        float ux, uz;  // away from q, for p
+        if (d > 1e-4f) {
+            ux = -rx / d;
+            uz = -rz / d;
+        } else {  // On top of each other: split by slot order, deterministically.
+            ux = p.slot < q.slot ? 1.0f : -1.0f;
+            uz = 0;
+        }
+        const float w = (minDist - d) / minDist * kSeparationWeight;
+        pushX_[i] += ux * w * p.speed * yieldP;
+        pushZ_[i] += uz * w * p.speed * yieldP;
+        pushX_[j] -= ux * w * q.speed * yieldQ;
+        pushZ_[j] -= uz * w * q.speed * yieldQ;
+    }
+    // Closest approach of the two, at their current velocities.
+    const float wx = p.vx - q.vx, wz = p.vz - q.vz;
+    const float w2 = wx * wx + wz * wz;
+    if (w2 < 1e-6f) return;
+    const float closing = rx * wx + rz * wz;
+    if (closing <= 0) return;  // moving apart
+    const float t = closing / w2;
+    if (t >= kHorizon) return;
+    const float sx = rx - wx * t, sz = rz - wz * t;  // q minus p at time t
+    const float sd2 = sx * sx + sz * sz;
+    if (sd2 >= minDist2) return;
+    const float sd = std::sqrt(sd2);
+    const float w = (minDist - sd) / minDist * (1.0f - t / kHorizon) * kAvoidWeight;
+    if (sd > 1e-3f) {
+        pushX_[i] -= sx / sd * w * p.speed * yieldP;
+        pushZ_[i] -= sz / sd * w * p.speed * yieldP;
+        pushX_[j] += sx / sd * w * q.speed * yieldQ;
+        pushZ_[j] += sz / sd * w * q.speed * yieldQ;
+    } else {  // Head on: both turn to their own right.
+        auto right = [](float vx, float vz, float& ux, float& uz) {
+            const float vl = std::sqrt(vx * vx + vz * vz);
+            ux = vl > 1e-4f ? -vz / vl : 1.0f;
+            uz = vl > 1e-4f ? vx / vl : 0.0f;
+        };
+        float ux, uz;
+        right(p.vx, p.vz, ux, uz);
+        pushX_[i] += ux * w * p.speed * yieldP;
+        pushZ_[i] += uz * w * p.speed * yieldP;
+        right(q.vx, q.vz, ux, uz);
+        pushX_[j] += ux * w * q.speed * yieldQ;
+        pushZ_[j] += uz * w * q.speed * yieldQ;
+    }
+}
+
 // ---- The frame step ----
 
 void NavAgentSystem::Update(float dt) {
@@ -641,98 +708,48 @@ void NavAgentSystem::Update(float dt) {
     for (size_t s = 0; s < n; ++s) {
         const uint32_t o = active_[sorted_[s]];
         const NavAgentParams& po = params_[o];
-        near_[s] = {
-            hot_[o].pos.x, hot_[o].pos.z, hot_[o].vel.x, hot_[o].vel.z, po.radius, po.avoidancePriority, o};
+        near_[s] = {hot_[o].pos.x, hot_[o].pos.z, hot_[o].vel.x,        hot_[o].vel.z,
+                    po.radius,     po.speed,      po.avoidancePriority, o};
     }
 
     // 3. Avoidance among walkers: keep apart, and step aside from a collision coming within the
-    //    horizon. The walker with the larger priority number gives way; equal ones share it.
-    for (size_t self = 0; self < n; ++self) {
-        const size_t k = sorted_[self];
+    //    horizon. The walker with the larger priority number gives way; equal ones share it. Each
+    //    pair is looked at once, from the walker earlier in cell order, and pushes both: the rest of
+    //    its own cell and the next cell of its row (one run), and the three cells of the next row.
+    std::fill_n(pushX_.begin(), n, 0.0f);
+    std::fill_n(pushZ_.begin(), n, 0.0f);
+    for (uint32_t self = 0; self < n; ++self) {
         const Neighbour& me = near_[self];
-        const uint32_t a = me.slot;
-        const NavAgentParams& pa = params_[a];
-        const Vec3 pa_pos{me.x, 0, me.z};
-        const Vec3 va{me.vx, 0, me.vz};
-        float pushX = 0, pushZ = 0;
         const size_t cx = cellX(me.x), cz = cellZ(me.z);
         const size_t x0 = cx > 0 ? cx - 1 : 0, x1 = std::min(cx + 1, gw - 1);
-        const size_t z0 = cz > 0 ? cz - 1 : 0, z1 = std::min(cz + 1, gh - 1);
+        uint32_t runs[2][2] = {{self + 1, bucketStart_[cz * gw + x1 + 1]}, {0, 0}};
+        if (cz + 1 < gh)
+            runs[1][0] = bucketStart_[(cz + 1) * gw + x0], runs[1][1] = bucketStart_[(cz + 1) * gw + x1 + 1];
         uint32_t pick[kPickBatch];
-        for (size_t row = z0; row <= z1; ++row) {
-            const uint32_t first = bucketStart_[row * gw + x0], last = bucketStart_[row * gw + x1 + 1];
-            for (uint32_t base = first; base < last; base += kPickBatch) {
-                // Most walkers of the cells around are too far or do not give way to this one: they
-                // are sorted out without a jump, and only those that count are looked at.
-                const uint32_t end = std::min<uint32_t>(last, base + kPickBatch);
+        for (const auto& run : runs) {
+            for (uint32_t base = run[0]; base < run[1]; base += kPickBatch) {
+                // Most walkers of the cells around are too far: they are sorted out without a jump.
+                const uint32_t end = std::min<uint32_t>(run[1], base + kPickBatch);
                 int picked = 0;
                 for (uint32_t s = base; s < end; ++s) {
-                    const Neighbour& nb = near_[s];
-                    const float rx = nb.x - pa_pos.x, rz = nb.z - pa_pos.z;
+                    const float rx = near_[s].x - me.x, rz = near_[s].z - me.z;
                     pick[picked] = s;
-                    picked += (rx * rx + rz * rz <= kHashCell * kHashCell) & (nb.slot != a) &
-                              (nb.priority <= pa.avoidancePriority);
+                    picked += rx * rx + rz * rz <= kHashCell * kHashCell;
                 }
-                for (int i = 0; i < picked; ++i) {
-                    const Neighbour& nb = near_[pick[i]];
-                    float rx = nb.x - pa_pos.x, rz = nb.z - pa_pos.z;  // towards the other
-                    float d2 = rx * rx + rz * rz;
-                    const uint32_t o = nb.slot;
-                    float yield = pa.avoidancePriority > nb.priority    ? 1.0f
-                                  : pa.avoidancePriority == nb.priority ? 0.5f
-                                                                        : 0.0f;
-                    // Squared distances are compared first: most neighbours are neither too close nor
-                    // on a collision course, and they cost no square root or division.
-                    float minDist = pa.radius + nb.radius + kPersonalSpace;
-                    const float minDist2 = minDist * minDist;
-                    if (d2 < minDist2) {
-                        float d = std::sqrt(d2);
-                        float ux, uz;
-                        if (d > 1e-4f) {
-                            ux = -rx / d;
-                            uz = -rz / d;
-                        } else {  // On top of each other: split by slot order, deterministically.
-                            ux = a < o ? 1.0f : -1.0f;
-                            uz = 0;
-                        }
-                        float w = (minDist - d) / minDist * pa.speed * kSeparationWeight * yield;
-                        pushX += ux * w;
-                        pushZ += uz * w;
-                    }
-                    // Closest approach of the two, at their current velocities.
-                    float wx = va.x - nb.vx, wz = va.z - nb.vz;
-                    float w2 = wx * wx + wz * wz;
-                    if (w2 < 1e-6f) continue;
-                    const float closing = rx * wx + rz * wz;
-                    if (closing <= 0) continue;  // moving apart
-                    float t = closing / w2;
-                    if (t >= kHorizon) continue;
-                    float sx = rx - wx * t, sz = rz - wz * t;  // other minus self at time t
-                    const float sd2 = sx * sx + sz * sz;
-                    if (sd2 >= minDist2) continue;
-                    float sd = std::sqrt(sd2);
-                    float ux, uz;
-                    if (sd > 1e-3f) {
-                        ux = -sx / sd;
-                        uz = -sz / sd;
-                    } else {  // Head on: both turn to their own right.
-                        float vl = std::sqrt(va.x * va.x + va.z * va.z);
-                        ux = vl > 1e-4f ? -va.z / vl : 1.0f;
-                        uz = vl > 1e-4f ? va.x / vl : 0.0f;
-                    }
-                    float w =
-                        (minDist - sd) / minDist * (1.0f - t / kHorizon) * pa.speed * kAvoidWeight * yield;
-                    pushX += ux * w;
-                    pushZ += uz * w;
-                }
+                for (int i = 0; i < picked; ++i) AvoidPair(self, pick[i]);
             }
         }
-        if (pushX != 0 || pushZ != 0) hot_[a].cornerFlags |= kCornerPushed;
+    }
+    for (uint32_t s = 0; s < n; ++s) {
+        const size_t k = sorted_[s];
+        const uint32_t a = near_[s].slot;
+        if (pushX_[s] != 0 || pushZ_[s] != 0) hot_[a].cornerFlags |= kCornerPushed;
         Vec3 des = desired_[k];
-        des.x += pushX;
-        des.z += pushZ;
+        des.x += pushX_[s];
+        des.z += pushZ_[s];
+        const float speed = near_[s].speed;
         float len = std::sqrt(des.x * des.x + des.z * des.z);
-        if (len > pa.speed && len > 0) des = des * (pa.speed / len);
+        if (len > speed && len > 0) des = des * (speed / len);
         desired_[k] = des;
     }
 

@@ -134,6 +134,7 @@ private:
     void PlanCorners(uint32_t a, Corridor& c);
     void RefreshCorner(uint32_t a, Corridor& c);
     void Replan(uint32_t a, Corridor& c);
+    void AvoidPair(uint32_t i, uint32_t j);
 
     NavMesh& navMesh_;
     uint32_t revision_ = 0, removalRevision_ = 0;
@@ -174,11 +175,12 @@ private:
     std::vector<uint8_t> steerIsEnd_, arrived_;
     std::vector<uint32_t> hashKey_, sorted_, bucketStart_, bucketFill_;
     struct Neighbour {
-        float x, z, vx, vz, radius;
+        float x, z, vx, vz, radius, speed;
         int priority;
         uint32_t slot;
     };
-    std::vector<Neighbour> near_;  // walkers in bucket order (sorted_), as avoidance reads them
+    std::vector<Neighbour> near_;       // walkers in cell order (sorted_), as avoidance reads them
+    std::vector<float> pushX_, pushZ_;  // avoidance's push on each, in the same order
     std::vector<uint32_t> moved_;
 
     std::vector<uint32_t> pathScratch_;
