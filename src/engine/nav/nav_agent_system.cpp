@@ -46,6 +46,8 @@ constexpr int kMaxPathPolys = 8192;
 // Room a corridor keeps beyond its planned length for polygons picked up when a walker is pushed off
 // its path; a corridor that still runs out is planned again from where the walker stands.
 constexpr int kCorridorSlack = 64;
+// Most corners a corridor's straight path can have: one per portal, plus its start and end.
+constexpr size_t kMaxStraight = kMaxPathPolys + kCorridorSlack + 2;
 // Corners fetched when a walker's next corner is found again: the start point plus the next two turns.
 constexpr int kSteerCorners = 3;
 // A walker's next corner is found again every this many frames (staggered by slot, so each frame
@@ -108,7 +110,9 @@ NavAgentSystem::NavAgentSystem(NavMesh& navMesh)
     : navMesh_(navMesh),
       revision_(navMesh.Revision()),
       removalRevision_(navMesh.RemovalRevision()),
-      pathScratch_(kMaxPathPolys) {}
+      pathScratch_(kMaxPathPolys),
+      straightScratch_(kMaxStraight * 3),
+      straightFlagScratch_(kMaxStraight) {}
 
 NavAgentSystem::~NavAgentSystem() = default;
 
@@ -365,10 +369,8 @@ NavPathStatus NavAgentSystem::SetDestination(NavAgentId id, Vec3 destination) {
     c.target = target;
     c.targetRef = pathScratch_[static_cast<size_t>(npath - 1)];
     // A straight path has at most one corner per portal, plus its start and end.
-    if (c.cornerRest.size() < need + 2) {
-        c.corners.resize((need + 2) * 3);
-        c.cornerRest.resize(need + 2);
-        c.cornerFlags.resize(need + 2);
+    if (c.corners.size() < need + 2) {
+        c.corners.resize(need + 2);
     }
     PlanCorners(a, c);
 
@@ -486,9 +488,12 @@ int NavAgentSystem::FindCorners(uint32_t a, const Corridor& c, float* verts, uns
 
 void NavAgentSystem::PlanCorners(uint32_t a, Corridor& c) {
     int n = 0;
+    const float* v = straightScratch_.data();
+    const unsigned char* f = straightFlagScratch_.data();
     navMesh_.DetourQuery(hot_[a].surface)
-        ->findStraightPath(&hot_[a].pos.x, &c.target.x, c.polys.data(), c.count, c.corners.data(),
-                           c.cornerFlags.data(), nullptr, &n, static_cast<int>(c.cornerRest.size()));
+        ->findStraightPath(&hot_[a].pos.x, &c.target.x, c.polys.data(), c.count, straightScratch_.data(),
+                           straightFlagScratch_.data(), nullptr, &n,
+                           static_cast<int>(std::min<size_t>(c.corners.size(), kMaxStraight)));
     c.cornerCount = n;
     if (n == 0) {
         c.nextCorner = 0;
@@ -498,32 +503,27 @@ void NavAgentSystem::PlanCorners(uint32_t a, Corridor& c) {
         hot_[a].remaining = Dist2D(hot_[a].pos, c.target);
         return;
     }
-    auto at = [&](int i) {
-        const float* v = &c.corners[static_cast<size_t>(i) * 3];
-        return Vec3{v[0], v[1], v[2]};
-    };
+    auto at = [&](int i) { return Vec3{v[i * 3], v[i * 3 + 1], v[i * 3 + 2]}; };
     // Lengths from each corner to the end; a path cut short goes on straight to the target.
-    float rest = (c.cornerFlags[static_cast<size_t>(n - 1)] & DT_STRAIGHTPATH_END)
-                     ? 0.0f
-                     : Vec3::Distance(at(n - 1), c.target);
+    float rest = (f[n - 1] & DT_STRAIGHTPATH_END) ? 0.0f : Vec3::Distance(at(n - 1), c.target);
     for (int i = n - 1; i >= 0; --i) {
-        c.cornerRest[static_cast<size_t>(i)] = rest;
+        c.corners[static_cast<size_t>(i)] = {at(i), rest, f[i]};
         if (i > 0) rest += Vec3::Distance(at(i - 1), at(i));
     }
     // Head for the first corner the walker does not stand on (the end even when close).
     int first = n - 1;
     for (int i = 0; i < n; ++i) {
-        const unsigned char f = c.cornerFlags[static_cast<size_t>(i)];
-        if ((f & DT_STRAIGHTPATH_END) ||
-            (!(f & DT_STRAIGHTPATH_START) && Dist2D(at(i), hot_[a].pos) >= kMinCornerDistance)) {
+        if ((f[i] & DT_STRAIGHTPATH_END) ||
+            (!(f[i] & DT_STRAIGHTPATH_START) && Dist2D(at(i), hot_[a].pos) >= kMinCornerDistance)) {
             first = i;
             break;
         }
     }
-    const bool end = c.cornerFlags[static_cast<size_t>(first)] & DT_STRAIGHTPATH_END;
+    const Corridor::Corner& chosen = c.corners[static_cast<size_t>(first)];
+    const bool end = chosen.flags & DT_STRAIGHTPATH_END;
     c.nextCorner = first;
-    hot_[a].corner = at(first);
-    hot_[a].cornerRest = c.cornerRest[static_cast<size_t>(first)];
+    hot_[a].corner = chosen.pos;
+    hot_[a].cornerRest = chosen.rest;
     hot_[a].cornerFlags = end ? kCornerEnd : 0;
     hot_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
 }
@@ -546,12 +546,12 @@ void NavAgentSystem::RefreshCorner(uint32_t a, Corridor& c) {
     const Vec3 p{v[0], v[1], v[2]};
     const int lo = std::max(0, c.nextCorner - 1), hi = std::min(c.cornerCount, c.nextCorner + kCornerSearch);
     for (int j = lo; j < hi; ++j) {
-        const float* q = &c.corners[static_cast<size_t>(j) * 3];
-        if (c.cornerFlags[static_cast<size_t>(j)] & DT_STRAIGHTPATH_END) break;
-        if (std::fabs(q[0] - p.x) < kCornerMatch && std::fabs(q[2] - p.z) < kCornerMatch) {
+        const Corridor::Corner& q = c.corners[static_cast<size_t>(j)];
+        if (q.flags & DT_STRAIGHTPATH_END) break;
+        if (std::fabs(q.pos.x - p.x) < kCornerMatch && std::fabs(q.pos.z - p.z) < kCornerMatch) {
             c.nextCorner = j;
             hot_[a].corner = p;
-            hot_[a].cornerRest = c.cornerRest[static_cast<size_t>(j)];
+            hot_[a].cornerRest = q.rest;
             hot_[a].cornerFlags = 0;
             return;
         }

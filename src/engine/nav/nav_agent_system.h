@@ -113,9 +113,12 @@ private:
         uint32_t targetRef = 0;  // That polygon.
         // The whole string-pulled path as last planned over this corridor, with the length from each
         // corner to the end; sized with polys (a straight path has at most one corner per portal).
-        std::vector<float> corners;     // xyz per corner
-        std::vector<float> cornerRest;  // [wu] length from corner i to the path's end
-        std::vector<unsigned char> cornerFlags;
+        struct Corner {
+            Vec3 pos;
+            float rest;           // [wu] length from here to the path's end
+            unsigned char flags;  // Detour's straight-path flags
+        };
+        std::vector<Corner> corners;
         int cornerCount = 0;
         int nextCorner = 0;  // the corner the walker heads for, as last matched
     };
@@ -184,6 +187,8 @@ private:
     std::vector<uint32_t> moved_;
 
     std::vector<uint32_t> pathScratch_;
+    std::vector<float> straightScratch_;  // a whole straight path, before it goes into its corridor
+    std::vector<unsigned char> straightFlagScratch_;
 };
 
 }  // namespace engine
