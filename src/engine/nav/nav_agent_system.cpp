@@ -267,6 +267,21 @@ void NavAgentSystem::Deactivate(uint32_t a) {
     activeSlot_[a] = -1;
 }
 
+void NavAgentSystem::Reserve(size_t walkers, int pathPolys) {
+    EnsureWalkerCapacity(walkers);
+    corridors_.reserve(walkers);
+    freeCorridors_.reserve(walkers);
+    while (corridors_.size() < walkers) {
+        freeCorridors_.push_back(static_cast<int32_t>(corridors_.size()));
+        corridors_.emplace_back();
+    }
+    const size_t need = static_cast<size_t>(std::clamp(pathPolys, 1, kMaxPathPolys) + kCorridorSlack);
+    for (Corridor& c : corridors_) {
+        if (c.polys.size() < need) c.polys.resize(need);
+        if (c.corners.size() < need + 2) c.corners.resize(need + 2);
+    }
+}
+
 int NavAgentSystem::AcquireCorridor() {
     if (!freeCorridors_.empty()) {
         int c = freeCorridors_.back();

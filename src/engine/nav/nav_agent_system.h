@@ -62,6 +62,11 @@ public:
     /// Agents the next Update steps.
     size_t WalkingCount() const { return active_.size(); }
 
+    /// Makes room ahead for `walkers` walking at once on paths of up to `pathPolys` polygons, so that
+    /// SetDestination and Update allocate nothing until more walk at once or a path is longer (for an
+    /// area's start-up, beside its people's pools).
+    void Reserve(size_t walkers, int pathPolys);
+
     /// Disabling takes the agent out of the simulation where it stands (its position is kept, its path
     /// dropped). Enabling places it at its position, snapped to the mesh, with no path.
     void SetEnabled(NavAgentId id, bool enabled);

@@ -390,6 +390,22 @@ TEST_F(NavAgentSystemTest, UpdateAllocatesNothing) {
     EXPECT_EQ(count.Allocations(), 0u);
 }
 
+TEST_F(NavAgentSystemTest, ReservedRoomLetsPathsBePlannedWithoutAllocating) {
+    std::vector<NavAgentId> ids;
+    for (int i = 0; i < 200; ++i)
+        ids.push_back(agents_.Create({-148.0f + (i % 20) * 1.8f, 0, -148.0f + (i / 20) * 1.8f}));
+    agents_.Reserve(ids.size(), 64);
+    game::testing::AllocationCounter count;
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < ids.size(); ++i)
+            agents_.SetDestination(ids[i],
+                                   {-114.0f - static_cast<float>((i * 7 + round * 5) % 30), 0, -112.0f});
+        for (int f = 0; f < 60; ++f) agents_.Update(kDt);
+    }
+    EXPECT_EQ(count.Allocations(), 0u);
+    EXPECT_EQ(agents_.WalkingCount(), ids.size()) << "every one was given a path";
+}
+
 // ---- On a real level: the mainland and an island off its coast ----
 
 namespace {
