@@ -211,6 +211,22 @@ bool NavAgentSystem::Place(uint32_t a, Vec3 position) {
     return true;
 }
 
+bool NavAgentSystem::StaysInPoly(int surface, uint32_t poly, Vec3 to, float* result, uint32_t* visited,
+                                 int& nvisited) const {
+    // What moveAlongSurface answers when the step ends inside the polygon it starts in (most steps,
+    // the polygons being large), without setting up its search.
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* p = nullptr;
+    navMesh_.DetourMesh(surface)->getTileAndPolyByRefUnsafe(poly, &tile, &p);
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    for (int i = 0; i < p->vertCount; ++i) std::copy_n(&tile->verts[p->verts[i] * 3], 3, verts + i * 3);
+    if (!dtPointInPolygon(&to.x, verts, p->vertCount)) return false;
+    std::copy_n(&to.x, 3, result);
+    visited[0] = poly;
+    nvisited = 1;
+    return true;
+}
+
 float NavAgentSystem::FlatHeight(int surface, uint32_t poly) const {
     // Flat ground gives flat polygons: a walker on one needs no height query per step.
     const dtMeshTile* tile = nullptr;
@@ -795,8 +811,9 @@ void NavAgentSystem::Update(float dt) {
         dtNavMeshQuery* query = navMesh_.DetourQuery(hot_[a].surface);
         // poly_ is the corridor's first polygon; a walker that stays in it leaves the corridor alone
         // (most frames: the polygons are large), so its storage is touched only when it changes.
-        if (dtStatusSucceed(query->moveAlongSurface(hot_[a].poly, &from.x, &to.x, &WalkFilter(), result,
-                                                    visited, &nvisited, kMaxVisited)) &&
+        if ((StaysInPoly(hot_[a].surface, hot_[a].poly, to, result, visited, nvisited) ||
+             dtStatusSucceed(query->moveAlongSurface(hot_[a].poly, &from.x, &to.x, &WalkFilter(), result,
+                                                     visited, &nvisited, kMaxVisited))) &&
             nvisited > 0) {
             if (nvisited > 1 || visited[0] != hot_[a].poly) {
                 Corridor& c = corridors_[static_cast<size_t>(hot_[a].corridor)];

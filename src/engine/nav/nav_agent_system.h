@@ -132,6 +132,8 @@ private:
     void SyncSurface();
     bool Place(uint32_t a, Vec3 position);
     float FlatHeight(int surface, uint32_t poly) const;
+    bool StaysInPoly(int surface, uint32_t poly, Vec3 to, float* result, uint32_t* visited,
+                     int& nvisited) const;
     void Activate(uint32_t a);
     void Deactivate(uint32_t a);
     void DropPath(uint32_t a);
