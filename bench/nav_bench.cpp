@@ -216,6 +216,71 @@ BENCHMARK(BM_AgentLayerUpdate)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);
 
+// ---- Frame step as the game drives it: every agent reads its remaining distance every frame ----
+
+// N agents; `migrants` of them walk long trips across the level (a new one on arrival, as a migrant
+// that cannot find a place does for ever), 10% of the others walk short trips. Every agent's
+// remaining distance is read once per frame, as the people's arrival tests do; the reads and the
+// re-planning are inside the timing.
+void BM_AgentLayerGameFrame(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    const size_t migrants = static_cast<size_t>(state.range(1));
+    NavMesh mesh;
+    mesh.AddNavMeshData(FranceData());
+    NavAgentSystem agents(mesh);
+    std::vector<Vec3> pts = StandingPoints(mesh, Level("fr"), n, 3);
+    const std::vector<Vec3> far = StandingPoints(mesh, Level("fr"), 4096, 17);
+    std::vector<NavAgentId> ids;
+    Lcg rng{5};
+    for (Vec3 p : pts) {
+        NavAgentParams params;
+        params.avoidancePriority = 1 + static_cast<int>(rng.Next() * 98);
+        ids.push_back(agents.Create(p, params));
+    }
+    auto longTrip = [&](size_t i) {
+        agents.SetDestination(ids[i], far[static_cast<size_t>(rng.Next() * 4096) & 4095]);
+    };
+    for (size_t i = 0; i < migrants; ++i) longTrip(i);
+    std::vector<uint32_t> walking;
+    auto startTrip = [&](uint32_t slot) {
+        for (;;) {
+            NavAgentId id = ids[slot];
+            if (slot >= migrants && !agents.HasPath(id) &&
+                agents.SetDestination(id, ShortTrip(agents.Position(id), rng)) != NavPathStatus::Invalid &&
+                agents.HasPath(id))
+                return slot;
+            slot = static_cast<uint32_t>(migrants +
+                                         static_cast<size_t>(rng.Next() * static_cast<float>(n - migrants)) %
+                                             (n - migrants));
+        }
+    };
+    for (size_t k = migrants; k + 10 <= n; k += 10) walking.push_back(startTrip(static_cast<uint32_t>(k)));
+    double sum = 0;
+    auto frame = [&] {
+        agents.Update(kDt);
+        for (size_t i = 0; i < n; ++i) {
+            const float left = agents.RemainingDistance(ids[i]);
+            sum += left;
+            if (i < migrants && left < 1.0f) longTrip(i);
+        }
+        for (auto& w : walking)
+            if (!agents.HasPath(ids[w])) w = startTrip(static_cast<uint32_t>(migrants));
+    };
+    for (int f = 0; f < 120; ++f) frame();  // settle into the steady state
+    for (auto _ : state) frame();
+    benchmark::DoNotOptimize(sum);
+    state.counters["walking"] = static_cast<double>(agents.WalkingCount());
+    state.SetLabel("ours, fr, every agent reads its remaining distance");
+}
+BENCHMARK(BM_AgentLayerGameFrame)
+    ->Args({1000, 0})
+    ->Args({4000, 0})
+    ->Args({6000, 0})
+    ->Args({6000, 600})
+    ->Args({16000, 10000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+
 // ---- Baseline: the same scene with every agent in one dtCrowd ----
 
 void BM_DtCrowdUpdate(benchmark::State& state) {

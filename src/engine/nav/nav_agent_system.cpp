@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace engine {
@@ -21,6 +22,13 @@ enum AgentFlag : uint8_t {
     kOnMesh = 1 << 2,
     kStopped = 1 << 3,
     kHasPath = 1 << 4,
+};
+
+enum CornerFlag : uint8_t {
+    kCornerEnd = 1 << 0,     // the corner is the path's end
+    kCornerDue = 1 << 1,     // find the corner again after this step (reached, passed, new polygon)
+    kCornerReplan = 1 << 2,  // the corridor was planned again: string-pull all of it
+    kCornerPushed = 1 << 3,  // avoidance pushed the walker since its corner was last found
 };
 
 // Placing an agent (create, warp, enable): callers pass y = 0 while the ground is at ~5.2, and an area
@@ -38,31 +46,45 @@ constexpr int kMaxPathPolys = 8192;
 // Room a corridor keeps beyond its planned length for polygons picked up when a walker is pushed off
 // its path; a corridor that still runs out is planned again from where the walker stands.
 constexpr int kCorridorSlack = 64;
-// Corners fetched per walker per frame: the start point plus the next two turns.
+// Most corners a corridor's straight path can have: one per portal, plus its start and end.
+constexpr size_t kMaxStraight = kMaxPathPolys + kCorridorSlack + 2;
+// Corners fetched when a walker's next corner is found again: the start point plus the next two turns.
 constexpr int kSteerCorners = 3;
-// Corners measured for remainingDistance; a longer path adds the straight line from the last one.
-constexpr int kMeasureCorners = 256;
+// A walker's next corner is found again every this many frames (staggered by slot, so each frame
+// looks at 1/8 of the walkers) if it may have left the straight line to it, and at once when it is
+// reached or passed or the walker enters another polygon. In between it walks straight at it.
+constexpr uint32_t kCornerRefreshFrames = 8;
+// A corner found again is the planned corner it lies this close to (both are portal vertices, so a
+// walker on its path finds the same point); none of the next few means the path changed.
+constexpr float kCornerMatch = 1e-3f;
+constexpr int kCornerSearch = 4;
+constexpr float kHeadingStraight = 0.999f;  // cosine of the angle between velocity and corner
 constexpr int kMaxVisited = 16;
 constexpr float kMinCornerDistance = 0.01f;
 constexpr float kArriveEpsilon = 0.01f;
-// Local avoidance among walkers: a uniform hash of 2 wu cells, looked up 3 x 3 around each walker.
+// Local avoidance among walkers: a grid of cells at least 2 wu wide, looked up 3 x 3 around each walker.
 constexpr float kHashCell = 2.0f;
 constexpr float kPersonalSpace = 0.2f;  // Gap kept beyond the two radii.
 constexpr float kHorizon = 1.0f;        // [s] How far ahead a coming collision is avoided.
 constexpr float kSeparationWeight = 1.5f;
 constexpr float kAvoidWeight = 1.0f;
+constexpr uint32_t kPickBatch = 64;  // neighbour candidates sorted out at a time
+
+// Whether a walker may have left the straight line to its corner since the corner was found: it was
+// pushed, or it is not yet heading straight at it (turning within its acceleration after a corner).
+// A walker on that line sees the same corner (the line lies in the polygons it crosses, and a new
+// polygon has the corner found again anyway), so the periodic look is skipped for it.
+bool WanderedOffLine(uint8_t cornerFlags, Vec3 pos, Vec3 vel, Vec3 corner) {
+    if (cornerFlags & kCornerPushed) return true;
+    const float dx = corner.x - pos.x, dz = corner.z - pos.z;
+    const float along = vel.x * dx + vel.z * dz;
+    const float v2 = vel.x * vel.x + vel.z * vel.z, d2 = dx * dx + dz * dz;
+    return !(along > 0 && along * along >= kHeadingStraight * kHeadingStraight * v2 * d2);
+}
 
 float Dist2D(Vec3 a, Vec3 b) {
     float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
-}
-
-uint32_t CellHash(int cx, int cz, uint32_t mask) {
-    return (static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cz) * 19349663u) & mask;
-}
-
-int CellOf(float v) {
-    return static_cast<int>(std::floor(v / kHashCell));
 }
 
 uint32_t NextPow2(uint32_t v) {
@@ -89,8 +111,8 @@ NavAgentSystem::NavAgentSystem(NavMesh& navMesh)
       revision_(navMesh.Revision()),
       removalRevision_(navMesh.RemovalRevision()),
       pathScratch_(kMaxPathPolys),
-      cornerScratch_(kMeasureCorners * 3),
-      cornerFlagScratch_(kMeasureCorners) {}
+      straightScratch_(kMaxStraight * 3),
+      straightFlagScratch_(kMaxStraight) {}
 
 NavAgentSystem::~NavAgentSystem() = default;
 
@@ -98,7 +120,7 @@ NavAgentSystem::~NavAgentSystem() = default;
 
 bool NavAgentSystem::Live(NavAgentId id) const {
     return id.generation != 0 && id.index < generation_.size() && generation_[id.index] == id.generation &&
-           (flags_[id.index] & kAlive);
+           (hot_[id.index].flags & kAlive);
 }
 
 bool NavAgentSystem::IsValid(NavAgentId id) const {
@@ -106,7 +128,7 @@ bool NavAgentSystem::IsValid(NavAgentId id) const {
 }
 
 NavAgentId NavAgentSystem::IdAt(uint32_t index) const {
-    if (index >= generation_.size() || !(flags_[index] & kAlive)) return {};
+    if (index >= generation_.size() || !(hot_[index].flags & kAlive)) return {};
     return {index, generation_[index]};
 }
 
@@ -119,29 +141,21 @@ NavAgentId NavAgentSystem::Create(Vec3 position, const NavAgentParams& params) {
     } else {
         a = static_cast<uint32_t>(generation_.size());
         generation_.push_back(1);
-        flags_.push_back(0);
+        hot_.emplace_back();
         status_.push_back(NavPathStatus::Invalid);
-        pos_.emplace_back();
-        vel_.emplace_back();
         destination_.emplace_back();
-        yaw_.push_back(0);
-        surface_.push_back(-1);
-        poly_.push_back(0);
         params_.emplace_back();
         activeSlot_.push_back(-1);
-        corridor_.push_back(-1);
-        remaining_.push_back(0);
-        remainingFrame_.push_back(0);
     }
-    flags_[a] = kAlive | kEnabled;
+    hot_[a].flags = kAlive | kEnabled;
     status_[a] = NavPathStatus::Invalid;
-    vel_[a] = {};
-    yaw_[a] = 0;
-    remaining_[a] = 0;
-    remainingFrame_[a] = 0;
+    hot_[a].vel = {};
+    hot_[a].yaw = 0;
+    hot_[a].remaining = 0;
+    hot_[a].cornerFlags = 0;
     SetParams({a, generation_[a]}, params);
     Place(a, position);
-    destination_[a] = pos_[a];
+    destination_[a] = hot_[a].pos;
     ++agentCount_;
     return {a, generation_[a]};
 }
@@ -150,9 +164,9 @@ void NavAgentSystem::Release(NavAgentId id) {
     if (!Live(id)) return;
     uint32_t a = id.index;
     DropPath(a);
-    flags_[a] = 0;
-    surface_[a] = -1;
-    poly_[a] = 0;
+    hot_[a].flags = 0;
+    hot_[a].surface = -1;
+    hot_[a].poly = 0;
     if (++generation_[a] == 0) generation_[a] = 1;  // 0 means "none"
     freeSlots_.push_back(a);
     --agentCount_;
@@ -166,34 +180,68 @@ void NavAgentSystem::SyncSurface() {
     revision_ = navMesh_.Revision();
     removalRevision_ = navMesh_.RemovalRevision();
     for (uint32_t a = 0; a < generation_.size(); ++a) {
-        if (!(flags_[a] & kAlive)) continue;
+        if (!(hot_[a].flags & kAlive)) continue;
         if (removed) {
             // The polygons these agents stood on are gone with their data.
             DropPath(a);
-            flags_[a] &= static_cast<uint8_t>(~kOnMesh);
-            surface_[a] = -1;
-            poly_[a] = 0;
+            hot_[a].flags &= static_cast<uint8_t>(~kOnMesh);
+            hot_[a].surface = -1;
+            hot_[a].poly = 0;
         }
         // Agents waiting off the mesh (e.g. placed before their level's navmesh was added) land now.
-        if ((flags_[a] & kEnabled) && !(flags_[a] & kOnMesh)) Place(a, pos_[a]);
+        if ((hot_[a].flags & kEnabled) && !(hot_[a].flags & kOnMesh)) Place(a, hot_[a].pos);
     }
 }
 
 bool NavAgentSystem::Place(uint32_t a, Vec3 position) {
     NavMesh::Nearest n = navMesh_.FindNearest(position, kPlaceExtents);
-    vel_[a] = {};
+    hot_[a].vel = {};
     if (n.surface < 0) {
-        pos_[a] = position;
-        flags_[a] &= static_cast<uint8_t>(~kOnMesh);
-        surface_[a] = -1;
-        poly_[a] = 0;
+        hot_[a].pos = position;
+        hot_[a].flags &= static_cast<uint8_t>(~kOnMesh);
+        hot_[a].surface = -1;
+        hot_[a].poly = 0;
         return false;
     }
-    pos_[a] = n.point;
-    flags_[a] |= kOnMesh;
-    surface_[a] = static_cast<int16_t>(n.surface);
-    poly_[a] = n.poly;
+    hot_[a].pos = n.point;
+    hot_[a].flags |= kOnMesh;
+    hot_[a].surface = static_cast<int16_t>(n.surface);
+    hot_[a].poly = n.poly;
+    hot_[a].flatY = FlatHeight(n.surface, n.poly);
     return true;
+}
+
+bool NavAgentSystem::StaysInPoly(int surface, uint32_t poly, Vec3 to, float* result, uint32_t* visited,
+                                 int& nvisited) const {
+    // What moveAlongSurface answers when the step ends inside the polygon it starts in (most steps,
+    // the polygons being large), without setting up its search.
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* p = nullptr;
+    navMesh_.DetourMesh(surface)->getTileAndPolyByRefUnsafe(poly, &tile, &p);
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    for (int i = 0; i < p->vertCount; ++i) std::copy_n(&tile->verts[p->verts[i] * 3], 3, verts + i * 3);
+    if (!dtPointInPolygon(&to.x, verts, p->vertCount)) return false;
+    std::copy_n(&to.x, 3, result);
+    visited[0] = poly;
+    nvisited = 1;
+    return true;
+}
+
+float NavAgentSystem::FlatHeight(int surface, uint32_t poly) const {
+    // Flat ground gives flat polygons: a walker on one needs no height query per step.
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* p = nullptr;
+    navMesh_.DetourMesh(surface)->getTileAndPolyByRefUnsafe(poly, &tile, &p);
+    const float y = tile->verts[p->verts[0] * 3 + 1];
+    for (int i = 1; i < p->vertCount; ++i)
+        if (tile->verts[p->verts[i] * 3 + 1] != y) return std::numeric_limits<float>::quiet_NaN();
+    if (tile->detailMeshes) {
+        const dtPolyDetail& d = tile->detailMeshes[p - tile->polys];
+        for (int j = 0; j < d.vertCount; ++j)
+            if (tile->detailVerts[(d.vertBase + static_cast<unsigned>(j)) * 3 + 1] != y)
+                return std::numeric_limits<float>::quiet_NaN();
+    }
+    return y;
 }
 
 // ---- Walkers and corridors ----
@@ -209,10 +257,13 @@ void NavAgentSystem::EnsureWalkerCapacity(size_t n) {
     arrived_.resize(cap);
     hashKey_.resize(cap);
     sorted_.resize(cap);
+    near_.resize(cap);
+    pushX_.resize(cap);
+    pushZ_.resize(cap);
     moved_.reserve(cap);
-    // Twice as many buckets as walkers keeps hash collisions rare.
-    bucketStart_.resize(cap * 2 + 1);
-    bucketFill_.resize(cap * 2);
+    // Cells of the avoidance grid: four per walker at most.
+    bucketStart_.resize(cap * 4 + 1);
+    bucketFill_.resize(cap * 4);
 }
 
 void NavAgentSystem::Activate(uint32_t a) {
@@ -232,6 +283,21 @@ void NavAgentSystem::Deactivate(uint32_t a) {
     activeSlot_[a] = -1;
 }
 
+void NavAgentSystem::Reserve(size_t walkers, int pathPolys) {
+    EnsureWalkerCapacity(walkers);
+    corridors_.reserve(walkers);
+    freeCorridors_.reserve(walkers);
+    while (corridors_.size() < walkers) {
+        freeCorridors_.push_back(static_cast<int32_t>(corridors_.size()));
+        corridors_.emplace_back();
+    }
+    const size_t need = static_cast<size_t>(std::clamp(pathPolys, 1, kMaxPathPolys) + kCorridorSlack);
+    for (Corridor& c : corridors_) {
+        if (c.polys.size() < need) c.polys.resize(need);
+        if (c.corners.size() < need + 2) c.corners.resize(need + 2);
+    }
+}
+
 int NavAgentSystem::AcquireCorridor() {
     if (!freeCorridors_.empty()) {
         int c = freeCorridors_.back();
@@ -244,19 +310,19 @@ int NavAgentSystem::AcquireCorridor() {
 }
 
 void NavAgentSystem::ReleaseCorridor(uint32_t a) {
-    if (corridor_[a] < 0) return;
-    corridors_[static_cast<size_t>(corridor_[a])].count = 0;
-    freeCorridors_.push_back(corridor_[a]);
-    corridor_[a] = -1;
+    if (hot_[a].corridor < 0) return;
+    corridors_[static_cast<size_t>(hot_[a].corridor)].count = 0;
+    freeCorridors_.push_back(hot_[a].corridor);
+    hot_[a].corridor = -1;
 }
 
 void NavAgentSystem::DropPath(uint32_t a) {
     Deactivate(a);
     ReleaseCorridor(a);
-    flags_[a] &= static_cast<uint8_t>(~kHasPath);
-    vel_[a] = {};
-    remaining_[a] = 0;
-    remainingFrame_[a] = 0;
+    hot_[a].flags &= static_cast<uint8_t>(~kHasPath);
+    hot_[a].vel = {};
+    hot_[a].remaining = 0;
+    hot_[a].cornerFlags = 0;
 }
 
 // ---- Agent API ----
@@ -265,20 +331,20 @@ void NavAgentSystem::SetEnabled(NavAgentId id, bool enabled) {
     if (!Live(id)) return;
     SyncSurface();
     uint32_t a = id.index;
-    if (enabled == bool(flags_[a] & kEnabled)) return;
+    if (enabled == bool(hot_[a].flags & kEnabled)) return;
     DropPath(a);
     if (enabled) {
-        flags_[a] |= kEnabled;
-        Place(a, pos_[a]);
+        hot_[a].flags |= kEnabled;
+        Place(a, hot_[a].pos);
     } else {
-        flags_[a] &= static_cast<uint8_t>(~(kEnabled | kOnMesh));
-        surface_[a] = -1;
-        poly_[a] = 0;
+        hot_[a].flags &= static_cast<uint8_t>(~(kEnabled | kOnMesh));
+        hot_[a].surface = -1;
+        hot_[a].poly = 0;
     }
 }
 
 bool NavAgentSystem::IsEnabled(NavAgentId id) const {
-    return Live(id) && (flags_[id.index] & kEnabled);
+    return Live(id) && (hot_[id.index].flags & kEnabled);
 }
 
 NavPathStatus NavAgentSystem::SetDestination(NavAgentId id, Vec3 destination) {
@@ -286,19 +352,18 @@ NavPathStatus NavAgentSystem::SetDestination(NavAgentId id, Vec3 destination) {
     SyncSurface();
     uint32_t a = id.index;
     destination_[a] = destination;
-    remainingFrame_[a] = 0;
     auto invalid = [&] {
         DropPath(a);
         status_[a] = NavPathStatus::Invalid;
         return NavPathStatus::Invalid;
     };
-    if (!(flags_[a] & kEnabled) || !(flags_[a] & kOnMesh)) return invalid();
+    if (!(hot_[a].flags & kEnabled) || !(hot_[a].flags & kOnMesh)) return invalid();
 
-    const int s = surface_[a];
+    const int s = hot_[a].surface;
     const dtNavMesh* mesh = navMesh_.DetourMesh(s);
     dtNavMeshQuery* query = navMesh_.DetourQuery(s);
     const dtQueryFilter& filter = WalkFilter();
-    if (!mesh->isValidPolyRef(poly_[a])) return invalid();
+    if (!mesh->isValidPolyRef(hot_[a].poly)) return invalid();
 
     // The destination on the agent's own navmesh: near first, then wider.
     dtPolyRef endRef = 0;
@@ -310,8 +375,8 @@ NavPathStatus NavAgentSystem::SetDestination(NavAgentId id, Vec3 destination) {
     if (!endRef) return invalid();
 
     int npath = 0;
-    dtStatus st = query->findPath(poly_[a], endRef, &pos_[a].x, endPos, &filter, pathScratch_.data(), &npath,
-                                  kMaxPathPolys);
+    dtStatus st = query->findPath(hot_[a].poly, endRef, &hot_[a].pos.x, endPos, &filter, pathScratch_.data(),
+                                  &npath, kMaxPathPolys);
     if (dtStatusFailed(st) || npath == 0) return invalid();
 
     bool reached = pathScratch_[static_cast<size_t>(npath - 1)] == endRef;
@@ -326,18 +391,23 @@ NavPathStatus NavAgentSystem::SetDestination(NavAgentId id, Vec3 destination) {
     NavPathStatus status =
         reached && offMesh <= kOnMeshTolerance ? NavPathStatus::Complete : NavPathStatus::Partial;
 
-    if (corridor_[a] < 0) corridor_[a] = AcquireCorridor();
-    Corridor& c = corridors_[static_cast<size_t>(corridor_[a])];
+    if (hot_[a].corridor < 0) hot_[a].corridor = AcquireCorridor();
+    Corridor& c = corridors_[static_cast<size_t>(hot_[a].corridor)];
     size_t need = static_cast<size_t>(npath + kCorridorSlack);
     if (c.polys.size() < need) c.polys.resize(need);
     std::copy_n(pathScratch_.begin(), npath, c.polys.begin());
     c.count = npath;
     c.target = target;
     c.targetRef = pathScratch_[static_cast<size_t>(npath - 1)];
+    // A straight path has at most one corner per portal, plus its start and end.
+    if (c.corners.size() < need + 2) {
+        c.corners.resize(need + 2);
+    }
+    PlanCorners(a, c);
 
-    flags_[a] |= kHasPath;
+    hot_[a].flags |= kHasPath;
     status_[a] = status;
-    if (!(flags_[a] & kStopped)) Activate(a);
+    if (!(hot_[a].flags & kStopped)) Activate(a);
     return status;
 }
 
@@ -345,7 +415,7 @@ bool NavAgentSystem::Warp(NavAgentId id, Vec3 position) {
     if (!Live(id)) return false;
     SyncSurface();
     uint32_t a = id.index;
-    if (!(flags_[a] & kEnabled)) return false;
+    if (!(hot_[a].flags & kEnabled)) return false;
     DropPath(a);
     return Place(a, position);
 }
@@ -360,25 +430,25 @@ void NavAgentSystem::SetStopped(NavAgentId id, bool stopped) {
     SyncSurface();
     uint32_t a = id.index;
     if (stopped) {
-        flags_[a] |= kStopped;
+        hot_[a].flags |= kStopped;
         Deactivate(a);
-        vel_[a] = {};
+        hot_[a].vel = {};
     } else {
-        flags_[a] &= static_cast<uint8_t>(~kStopped);
-        if (flags_[a] & kHasPath) Activate(a);
+        hot_[a].flags &= static_cast<uint8_t>(~kStopped);
+        if (hot_[a].flags & kHasPath) Activate(a);
     }
 }
 
 bool NavAgentSystem::IsStopped(NavAgentId id) const {
-    return Live(id) && (flags_[id.index] & kStopped);
+    return Live(id) && (hot_[id.index].flags & kStopped);
 }
 
 bool NavAgentSystem::IsOnNavMesh(NavAgentId id) const {
-    return Live(id) && (flags_[id.index] & kOnMesh) && removalRevision_ == navMesh_.RemovalRevision();
+    return Live(id) && (hot_[id.index].flags & kOnMesh) && removalRevision_ == navMesh_.RemovalRevision();
 }
 
 bool NavAgentSystem::HasPath(NavAgentId id) const {
-    return Live(id) && (flags_[id.index] & kHasPath) && removalRevision_ == navMesh_.RemovalRevision();
+    return Live(id) && (hot_[id.index].flags & kHasPath) && removalRevision_ == navMesh_.RemovalRevision();
 }
 
 NavPathStatus NavAgentSystem::PathStatus(NavAgentId id) const {
@@ -388,30 +458,24 @@ NavPathStatus NavAgentSystem::PathStatus(NavAgentId id) const {
 float NavAgentSystem::RemainingDistance(NavAgentId id) {
     if (!Live(id)) return 0;
     SyncSurface();
-    uint32_t a = id.index;
-    if (!(flags_[a] & kHasPath)) return remaining_[a];
-    if (remainingFrame_[a] != frame_) {
-        remaining_[a] = MeasureRemaining(a);
-        remainingFrame_[a] = frame_;
-    }
-    return remaining_[a];
+    return hot_[id.index].remaining;
 }
 
 Vec3 NavAgentSystem::Destination(NavAgentId id) const {
     return Live(id) ? destination_[id.index] : Vec3{};
 }
 Vec3 NavAgentSystem::Position(NavAgentId id) const {
-    return Live(id) ? pos_[id.index] : Vec3{};
+    return Live(id) ? hot_[id.index].pos : Vec3{};
 }
 Vec3 NavAgentSystem::Velocity(NavAgentId id) const {
-    return Live(id) ? vel_[id.index] : Vec3{};
+    return Live(id) ? hot_[id.index].vel : Vec3{};
 }
 float NavAgentSystem::Yaw(NavAgentId id) const {
-    return Live(id) ? yaw_[id.index] : 0.0f;
+    return Live(id) ? hot_[id.index].yaw : 0.0f;
 }
 
 void NavAgentSystem::SetYaw(NavAgentId id, float degrees) {
-    if (Live(id)) yaw_[id.index] = degrees;
+    if (Live(id)) hot_[id.index].yaw = degrees;
 }
 
 const NavAgentParams& NavAgentSystem::Params(NavAgentId id) const {
@@ -437,15 +501,15 @@ int NavAgentSystem::FindCorners(uint32_t a, const Corridor& c, float* verts, uns
     float v[kSteerCorners * 3];
     unsigned char f[kSteerCorners];
     int n = 0;
-    navMesh_.DetourQuery(surface_[a])
-        ->findStraightPath(&pos_[a].x, &c.target.x, c.polys.data(), c.count, v, f, nullptr, &n,
+    navMesh_.DetourQuery(hot_[a].surface)
+        ->findStraightPath(&hot_[a].pos.x, &c.target.x, c.polys.data(), c.count, v, f, nullptr, &n,
                            kSteerCorners);
     // Skip the start point and turns the walker already stands on; keep the end even when close.
     int out = 0;
     for (int i = 0; i < n; ++i) {
         bool end = f[i] & DT_STRAIGHTPATH_END;
         if (!end && ((f[i] & DT_STRAIGHTPATH_START) ||
-                     Dist2D({v[i * 3], v[i * 3 + 1], v[i * 3 + 2]}, pos_[a]) < kMinCornerDistance))
+                     Dist2D({v[i * 3], v[i * 3 + 1], v[i * 3 + 2]}, hot_[a].pos) < kMinCornerDistance))
             continue;
         std::copy_n(v + i * 3, 3, verts + out * 3);
         flags[out++] = f[i];
@@ -453,33 +517,153 @@ int NavAgentSystem::FindCorners(uint32_t a, const Corridor& c, float* verts, uns
     return out;
 }
 
-float NavAgentSystem::MeasureRemaining(uint32_t a) {
-    const Corridor& c = corridors_[static_cast<size_t>(corridor_[a])];
+void NavAgentSystem::PlanCorners(uint32_t a, Corridor& c) {
     int n = 0;
-    navMesh_.DetourQuery(surface_[a])
-        ->findStraightPath(&pos_[a].x, &c.target.x, c.polys.data(), c.count, cornerScratch_.data(),
-                           cornerFlagScratch_.data(), nullptr, &n, kMeasureCorners);
-    if (n == 0) return Dist2D(pos_[a], c.target);
-    float sum = 0;
-    Vec3 prev = pos_[a];
-    for (int i = 0; i < n; ++i) {
-        Vec3 p{cornerScratch_[i * 3], cornerScratch_[i * 3 + 1], cornerScratch_[i * 3 + 2]};
-        sum += Vec3::Distance(prev, p);
-        prev = p;
+    const float* v = straightScratch_.data();
+    const unsigned char* f = straightFlagScratch_.data();
+    navMesh_.DetourQuery(hot_[a].surface)
+        ->findStraightPath(&hot_[a].pos.x, &c.target.x, c.polys.data(), c.count, straightScratch_.data(),
+                           straightFlagScratch_.data(), nullptr, &n,
+                           static_cast<int>(std::min<size_t>(c.corners.size(), kMaxStraight)));
+    c.cornerCount = n;
+    if (n == 0) {
+        c.nextCorner = 0;
+        hot_[a].corner = c.target;
+        hot_[a].cornerRest = 0;
+        hot_[a].cornerFlags = kCornerEnd;
+        hot_[a].remaining = Dist2D(hot_[a].pos, c.target);
+        return;
     }
-    if (!(cornerFlagScratch_[static_cast<size_t>(n - 1)] & DT_STRAIGHTPATH_END))
-        sum += Vec3::Distance(prev, c.target);
-    return sum;
+    auto at = [&](int i) { return Vec3{v[i * 3], v[i * 3 + 1], v[i * 3 + 2]}; };
+    // Lengths from each corner to the end; a path cut short goes on straight to the target.
+    float rest = (f[n - 1] & DT_STRAIGHTPATH_END) ? 0.0f : Vec3::Distance(at(n - 1), c.target);
+    for (int i = n - 1; i >= 0; --i) {
+        c.corners[static_cast<size_t>(i)] = {at(i), rest, f[i]};
+        if (i > 0) rest += Vec3::Distance(at(i - 1), at(i));
+    }
+    // Head for the first corner the walker does not stand on (the end even when close).
+    int first = n - 1;
+    for (int i = 0; i < n; ++i) {
+        if ((f[i] & DT_STRAIGHTPATH_END) ||
+            (!(f[i] & DT_STRAIGHTPATH_START) && Dist2D(at(i), hot_[a].pos) >= kMinCornerDistance)) {
+            first = i;
+            break;
+        }
+    }
+    const Corridor::Corner& chosen = c.corners[static_cast<size_t>(first)];
+    const bool end = chosen.flags & DT_STRAIGHTPATH_END;
+    c.nextCorner = first;
+    hot_[a].corner = chosen.pos;
+    hot_[a].cornerRest = chosen.rest;
+    hot_[a].cornerFlags = end ? kCornerEnd : 0;
+    hot_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
+}
+
+void NavAgentSystem::RefreshCorner(uint32_t a, Corridor& c) {
+    if (hot_[a].cornerFlags & kCornerReplan) {
+        PlanCorners(a, c);
+        return;
+    }
+    float v[kSteerCorners * 3];
+    unsigned char f[kSteerCorners];
+    const int nc = FindCorners(a, c, v, f);
+    if (nc == 0 || (f[0] & DT_STRAIGHTPATH_END)) {
+        hot_[a].corner = nc == 0 ? c.target : Vec3{v[0], v[1], v[2]};
+        hot_[a].cornerRest = 0;
+        hot_[a].cornerFlags = kCornerEnd;
+        return;
+    }
+    // On its path the walker finds a planned corner, and the path beyond it is the planned one.
+    const Vec3 p{v[0], v[1], v[2]};
+    const int lo = std::max(0, c.nextCorner - 1), hi = std::min(c.cornerCount, c.nextCorner + kCornerSearch);
+    for (int j = lo; j < hi; ++j) {
+        const Corridor::Corner& q = c.corners[static_cast<size_t>(j)];
+        if (q.flags & DT_STRAIGHTPATH_END) break;
+        if (std::fabs(q.pos.x - p.x) < kCornerMatch && std::fabs(q.pos.z - p.z) < kCornerMatch) {
+            c.nextCorner = j;
+            hot_[a].corner = p;
+            hot_[a].cornerRest = q.rest;
+            hot_[a].cornerFlags = 0;
+            return;
+        }
+    }
+    // Pushed off its path (or the corridor took in polygons it crossed): string-pull it all again.
+    PlanCorners(a, c);
 }
 
 void NavAgentSystem::Replan(uint32_t a, Corridor& c) {
-    dtNavMeshQuery* query = navMesh_.DetourQuery(surface_[a]);
+    dtNavMeshQuery* query = navMesh_.DetourQuery(hot_[a].surface);
     dtPolyRef endRef = c.targetRef;
     int n = 0;
     // Into the corridor's own storage: planning again never allocates.
-    query->findPath(poly_[a], endRef, &pos_[a].x, &c.target.x, &WalkFilter(), c.polys.data(), &n,
+    query->findPath(hot_[a].poly, endRef, &hot_[a].pos.x, &c.target.x, &WalkFilter(), c.polys.data(), &n,
                     static_cast<int>(c.polys.size()) - kCorridorSlack);
     if (n > 0) c.count = n;
+}
+
+// ---- Avoidance between two walkers ----
+
+void NavAgentSystem::AvoidPair(uint32_t i, uint32_t j) {
+    // Indices into near_. The geometry is the same seen from either side, mirrored; each walker
+    // weighs it by its own speed and by how much it gives way.
+    const Neighbour& p = near_[i];
+    const Neighbour& q = near_[j];
+    const float yieldP = p.priority > q.priority ? 1.0f : p.priority == q.priority ? 0.5f : 0.0f;
+    const float yieldQ = 1.0f - yieldP;
+    const float rx = q.x - p.x, rz = q.z - p.z;  // from p towards q
+    const float d2 = rx * rx + rz * rz;
+    // Squared distances are compared first: most pairs are neither too close nor on a collision
+    // course, and they cost no square root or division.
+    const float minDist = p.radius + q.radius + kPersonalSpace;
+    const float minDist2 = minDist * minDist;
+    if (d2 < minDist2) {
+        const float d = std::sqrt(d2);
+        float ux, uz;  // away from q, for p
+        if (d > 1e-4f) {
+            ux = -rx / d;
+            uz = -rz / d;
+        } else {  // On top of each other: split by slot order, deterministically.
+            ux = p.slot < q.slot ? 1.0f : -1.0f;
+            uz = 0;
+        }
+        const float w = (minDist - d) / minDist * kSeparationWeight;
+        pushX_[i] += ux * w * p.speed * yieldP;
+        pushZ_[i] += uz * w * p.speed * yieldP;
+        pushX_[j] -= ux * w * q.speed * yieldQ;
+        pushZ_[j] -= uz * w * q.speed * yieldQ;
+    }
+    // Closest approach of the two, at their current velocities.
+    const float wx = p.vx - q.vx, wz = p.vz - q.vz;
+    const float w2 = wx * wx + wz * wz;
+    if (w2 < 1e-6f) return;
+    const float closing = rx * wx + rz * wz;
+    if (closing <= 0) return;  // moving apart
+    const float t = closing / w2;
+    if (t >= kHorizon) return;
+    const float sx = rx - wx * t, sz = rz - wz * t;  // q minus p at time t
+    const float sd2 = sx * sx + sz * sz;
+    if (sd2 >= minDist2) return;
+    const float sd = std::sqrt(sd2);
+    const float w = (minDist - sd) / minDist * (1.0f - t / kHorizon) * kAvoidWeight;
+    if (sd > 1e-3f) {
+        pushX_[i] -= sx / sd * w * p.speed * yieldP;
+        pushZ_[i] -= sz / sd * w * p.speed * yieldP;
+        pushX_[j] += sx / sd * w * q.speed * yieldQ;
+        pushZ_[j] += sz / sd * w * q.speed * yieldQ;
+    } else {  // Head on: both turn to their own right.
+        auto right = [](float vx, float vz, float& ux, float& uz) {
+            const float vl = std::sqrt(vx * vx + vz * vz);
+            ux = vl > 1e-4f ? -vz / vl : 1.0f;
+            uz = vl > 1e-4f ? vx / vl : 0.0f;
+        };
+        float ux, uz;
+        right(p.vx, p.vz, ux, uz);
+        pushX_[i] += ux * w * p.speed * yieldP;
+        pushZ_[i] += uz * w * p.speed * yieldP;
+        right(q.vx, q.vz, ux, uz);
+        pushX_[j] += ux * w * q.speed * yieldQ;
+        pushZ_[j] += uz * w * q.speed * yieldQ;
+    }
 }
 
 // ---- The frame step ----
@@ -495,14 +679,13 @@ void NavAgentSystem::Update(float dt) {
     // 1. Corners: the next point each walker heads for, and the velocity it wants.
     for (size_t k = 0; k < n; ++k) {
         uint32_t a = active_[k];
-        const Corridor& c = corridors_[static_cast<size_t>(corridor_[a])];
         const NavAgentParams& p = params_[a];
-        float verts[kSteerCorners * 3];
-        unsigned char cflags[kSteerCorners];
-        int nc = FindCorners(a, c, verts, cflags);
-        Vec3 steer = nc > 0 ? Vec3{verts[0], verts[1], verts[2]} : c.target;
-        bool isEnd = nc == 0 || (cflags[0] & DT_STRAIGHTPATH_END);
-        float dist = Dist2D(steer, pos_[a]);
+        if ((frame_ + a) % kCornerRefreshFrames == 0 &&
+            WanderedOffLine(hot_[a].cornerFlags, hot_[a].pos, hot_[a].vel, hot_[a].corner))
+            RefreshCorner(a, corridors_[static_cast<size_t>(hot_[a].corridor)]);
+        const Vec3 steer = hot_[a].corner;
+        const bool isEnd = hot_[a].cornerFlags & kCornerEnd;
+        float dist = Dist2D(steer, hot_[a].pos);
         steer_[k] = steer;
         steerIsEnd_[k] = isEnd;
         steerDist_[k] = dist;
@@ -513,93 +696,91 @@ void NavAgentSystem::Update(float dt) {
             float d = std::max(0.0f, dist - p.stoppingDistance);
             speed = std::min(speed, std::sqrt(2.0f * p.acceleration * d) + 0.05f);
         }
-        desired_[k] =
-            dist > 1e-5f ? Vec3{(steer.x - pos_[a].x) / dist * speed, 0, (steer.z - pos_[a].z) / dist * speed}
-                         : Vec3{};
+        desired_[k] = dist > 1e-5f ? Vec3{(steer.x - hot_[a].pos.x) / dist * speed, 0,
+                                          (steer.z - hot_[a].pos.z) / dist * speed}
+                                   : Vec3{};
     }
 
-    // 2. Spatial hash over walkers: counting sort of walker indices by cell bucket.
-    const uint32_t buckets = NextPow2(static_cast<uint32_t>(n * 2));
-    const uint32_t mask = buckets - 1;
-    std::fill_n(bucketStart_.begin(), buckets + 1, 0u);
+    // 2. A grid of cells at least 2 wu wide over the walkers' bounding box, filled by a counting sort
+    //    (cells row by row, so the three cells of a row next to a walker are one run). A box too
+    //    large for the cell budget gets wider cells: more candidates, the same neighbours.
+    float minX = hot_[active_[0]].pos.x, maxX = minX, minZ = hot_[active_[0]].pos.z, maxZ = minZ;
+    for (size_t k = 1; k < n; ++k) {
+        const Vec3& q = hot_[active_[k]].pos;
+        minX = std::min(minX, q.x);
+        maxX = std::max(maxX, q.x);
+        minZ = std::min(minZ, q.z);
+        maxZ = std::max(maxZ, q.z);
+    }
+    const size_t maxCells = bucketFill_.size();
+    float cell = kHashCell;
+    size_t gw = 0, gh = 0;
+    for (;;) {
+        gw = static_cast<size_t>((maxX - minX) / cell) + 1;
+        gh = static_cast<size_t>((maxZ - minZ) / cell) + 1;
+        if (gw * gh <= maxCells) break;
+        cell *= 1.5f;
+    }
+    const float inv = 1.0f / cell;
+    auto cellX = [&](float x) { return std::min(static_cast<size_t>((x - minX) * inv), gw - 1); };
+    auto cellZ = [&](float z) { return std::min(static_cast<size_t>((z - minZ) * inv), gh - 1); };
+    const size_t cells = gw * gh;
+    std::fill_n(bucketStart_.begin(), cells + 1, 0u);
     for (size_t k = 0; k < n; ++k) {
-        const Vec3& q = pos_[active_[k]];
-        hashKey_[k] = CellHash(CellOf(q.x), CellOf(q.z), mask);
+        const Vec3& q = hot_[active_[k]].pos;
+        hashKey_[k] = static_cast<uint32_t>(cellZ(q.z) * gw + cellX(q.x));
         ++bucketStart_[hashKey_[k] + 1];
     }
-    for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    std::copy_n(bucketStart_.begin(), buckets, bucketFill_.begin());
+    for (size_t b = 0; b < cells; ++b) bucketStart_[b + 1] += bucketStart_[b];
+    std::copy_n(bucketStart_.begin(), cells, bucketFill_.begin());
     for (size_t k = 0; k < n; ++k) sorted_[bucketFill_[hashKey_[k]]++] = static_cast<uint32_t>(k);
+    // What avoidance reads of a walker, copied out in cell order: neighbours are then contiguous, and
+    // walkers visited one after another share most of them.
+    for (size_t s = 0; s < n; ++s) {
+        const uint32_t o = active_[sorted_[s]];
+        const NavAgentParams& po = params_[o];
+        near_[s] = {hot_[o].pos.x, hot_[o].pos.z, hot_[o].vel.x,        hot_[o].vel.z,
+                    po.radius,     po.speed,      po.avoidancePriority, o};
+    }
 
     // 3. Avoidance among walkers: keep apart, and step aside from a collision coming within the
-    //    horizon. The walker with the larger priority number gives way; equal ones share it.
-    for (size_t k = 0; k < n; ++k) {
-        uint32_t a = active_[k];
-        const NavAgentParams& pa = params_[a];
-        const Vec3 pa_pos = pos_[a];
-        const Vec3 va = vel_[a];
-        float pushX = 0, pushZ = 0;
-        const int cx = CellOf(pa_pos.x), cz = CellOf(pa_pos.z);
-        for (int dz = -1; dz <= 1; ++dz) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                uint32_t b = CellHash(cx + dx, cz + dz, mask);
-                for (uint32_t s = bucketStart_[b]; s < bucketStart_[b + 1]; ++s) {
-                    uint32_t j = sorted_[s];
-                    if (j == k) continue;
-                    uint32_t o = active_[j];
-                    const NavAgentParams& po = params_[o];
-                    float yield = pa.avoidancePriority > po.avoidancePriority    ? 1.0f
-                                  : pa.avoidancePriority == po.avoidancePriority ? 0.5f
-                                                                                 : 0.0f;
-                    if (yield == 0.0f) continue;
-                    float rx = pos_[o].x - pa_pos.x, rz = pos_[o].z - pa_pos.z;  // towards the other
-                    float d2 = rx * rx + rz * rz;
-                    if (d2 > kHashCell * kHashCell) continue;  // hash neighbour of a far cell
-                    float minDist = pa.radius + po.radius + kPersonalSpace;
-                    float d = std::sqrt(d2);
-                    if (d < minDist) {
-                        float ux, uz;
-                        if (d > 1e-4f) {
-                            ux = -rx / d;
-                            uz = -rz / d;
-                        } else {  // On top of each other: split by slot order, deterministically.
-                            ux = a < o ? 1.0f : -1.0f;
-                            uz = 0;
-                        }
-                        float w = (minDist - d) / minDist * pa.speed * kSeparationWeight * yield;
-                        pushX += ux * w;
-                        pushZ += uz * w;
-                    }
-                    // Closest approach of the two, at their current velocities.
-                    float wx = va.x - vel_[o].x, wz = va.z - vel_[o].z;
-                    float w2 = wx * wx + wz * wz;
-                    if (w2 < 1e-6f) continue;
-                    float t = (rx * wx + rz * wz) / w2;
-                    if (t <= 0 || t >= kHorizon) continue;
-                    float sx = rx - wx * t, sz = rz - wz * t;  // other minus self at time t
-                    float sd = std::sqrt(sx * sx + sz * sz);
-                    if (sd >= minDist) continue;
-                    float ux, uz;
-                    if (sd > 1e-3f) {
-                        ux = -sx / sd;
-                        uz = -sz / sd;
-                    } else {  // Head on: both turn to their own right.
-                        float vl = std::sqrt(va.x * va.x + va.z * va.z);
-                        ux = vl > 1e-4f ? -va.z / vl : 1.0f;
-                        uz = vl > 1e-4f ? va.x / vl : 0.0f;
-                    }
-                    float w =
-                        (minDist - sd) / minDist * (1.0f - t / kHorizon) * pa.speed * kAvoidWeight * yield;
-                    pushX += ux * w;
-                    pushZ += uz * w;
+    //    horizon. The walker with the larger priority number gives way; equal ones share it. Each
+    //    pair is looked at once, from the walker earlier in cell order, and pushes both: the rest of
+    //    its own cell and the next cell of its row (one run), and the three cells of the next row.
+    std::fill_n(pushX_.begin(), n, 0.0f);
+    std::fill_n(pushZ_.begin(), n, 0.0f);
+    for (uint32_t self = 0; self < n; ++self) {
+        const Neighbour& me = near_[self];
+        const size_t cx = cellX(me.x), cz = cellZ(me.z);
+        const size_t x0 = cx > 0 ? cx - 1 : 0, x1 = std::min(cx + 1, gw - 1);
+        uint32_t runs[2][2] = {{self + 1, bucketStart_[cz * gw + x1 + 1]}, {0, 0}};
+        if (cz + 1 < gh)
+            runs[1][0] = bucketStart_[(cz + 1) * gw + x0], runs[1][1] = bucketStart_[(cz + 1) * gw + x1 + 1];
+        uint32_t pick[kPickBatch];
+        for (const auto& run : runs) {
+            for (uint32_t base = run[0]; base < run[1]; base += kPickBatch) {
+                // Most walkers of the cells around are too far: they are sorted out without a jump.
+                const uint32_t end = std::min<uint32_t>(run[1], base + kPickBatch);
+                int picked = 0;
+                for (uint32_t s = base; s < end; ++s) {
+                    const float rx = near_[s].x - me.x, rz = near_[s].z - me.z;
+                    pick[picked] = s;
+                    picked += rx * rx + rz * rz <= kHashCell * kHashCell;
                 }
+                for (int i = 0; i < picked; ++i) AvoidPair(self, pick[i]);
             }
         }
+    }
+    for (uint32_t s = 0; s < n; ++s) {
+        const size_t k = sorted_[s];
+        const uint32_t a = near_[s].slot;
+        if (pushX_[s] != 0 || pushZ_[s] != 0) hot_[a].cornerFlags |= kCornerPushed;
         Vec3 des = desired_[k];
-        des.x += pushX;
-        des.z += pushZ;
+        des.x += pushX_[s];
+        des.z += pushZ_[s];
+        const float speed = near_[s].speed;
         float len = std::sqrt(des.x * des.x + des.z * des.z);
-        if (len > pa.speed && len > 0) des = des * (pa.speed / len);
+        if (len > speed && len > 0) des = des * (speed / len);
         desired_[k] = des;
     }
 
@@ -607,8 +788,7 @@ void NavAgentSystem::Update(float dt) {
     for (size_t k = 0; k < n; ++k) {
         uint32_t a = active_[k];
         const NavAgentParams& p = params_[a];
-        Corridor& c = corridors_[static_cast<size_t>(corridor_[a])];
-        Vec3 v = vel_[a];
+        Vec3 v = hot_[a].vel;
         float dvx = desired_[k].x - v.x, dvz = desired_[k].z - v.z;
         float dv = std::sqrt(dvx * dvx + dvz * dvz);
         float maxDv = p.acceleration * dt;
@@ -620,7 +800,7 @@ void NavAgentSystem::Update(float dt) {
         v.z += dvz;
         v.y = 0;
 
-        Vec3 from = pos_[a];
+        Vec3 from = hot_[a].pos;
         Vec3 to{from.x + v.x * dt, from.y, from.z + v.z * dt};
         float step = std::sqrt(v.x * v.x + v.z * v.z) * dt;
         if (steerIsEnd_[k] && step >= steerDist_[k]) to = steer_[k];  // land on the end, do not overshoot
@@ -628,30 +808,59 @@ void NavAgentSystem::Update(float dt) {
         float result[3];
         dtPolyRef visited[kMaxVisited];
         int nvisited = 0;
-        dtNavMeshQuery* query = navMesh_.DetourQuery(surface_[a]);
-        if (dtStatusSucceed(query->moveAlongSurface(c.polys[0], &from.x, &to.x, &WalkFilter(), result,
-                                                    visited, &nvisited, kMaxVisited)) &&
+        dtNavMeshQuery* query = navMesh_.DetourQuery(hot_[a].surface);
+        // poly_ is the corridor's first polygon; a walker that stays in it leaves the corridor alone
+        // (most frames: the polygons are large), so its storage is touched only when it changes.
+        if ((StaysInPoly(hot_[a].surface, hot_[a].poly, to, result, visited, nvisited) ||
+             dtStatusSucceed(query->moveAlongSurface(hot_[a].poly, &from.x, &to.x, &WalkFilter(), result,
+                                                     visited, &nvisited, kMaxVisited))) &&
             nvisited > 0) {
-            int cap = static_cast<int>(c.polys.size());
-            c.count = dtMergeCorridorStartMoved(c.polys.data(), c.count, cap, visited, nvisited);
+            if (nvisited > 1 || visited[0] != hot_[a].poly) {
+                Corridor& c = corridors_[static_cast<size_t>(hot_[a].corridor)];
+                int cap = static_cast<int>(c.polys.size());
+                c.count = dtMergeCorridorStartMoved(c.polys.data(), c.count, cap, visited, nvisited);
+                if (hot_[a].poly != c.polys[0]) {
+                    hot_[a].cornerFlags |= kCornerDue;  // the funnel may open further
+                    hot_[a].poly = c.polys[0];
+                    hot_[a].flatY = FlatHeight(hot_[a].surface, hot_[a].poly);
+                }
+                // A corridor full to the brim may have lost its end: plan it again from here.
+                if (c.count >= cap - 1) {
+                    Replan(a, c);
+                    hot_[a].cornerFlags |= kCornerReplan;
+                }
+            }
             float h = result[1];
-            if (dtStatusSucceed(query->getPolyHeight(c.polys[0], result, &h))) result[1] = h;
-            pos_[a] = {result[0], result[1], result[2]};
-            poly_[a] = c.polys[0];
-            // A corridor full to the brim may have lost its end: plan it again from here.
-            if (c.count >= cap - 1) Replan(a, c);
+            if (!std::isnan(hot_[a].flatY))
+                result[1] = hot_[a].flatY;
+            else if (dtStatusSucceed(query->getPolyHeight(hot_[a].poly, result, &h)))
+                result[1] = h;
+            hot_[a].pos = {result[0], result[1], result[2]};
         }
+        if (!steerIsEnd_[k]) {
+            // A corner reached or passed (the walker crossed the line through it, square to the way
+            // it came) gives way to the next one.
+            const Vec3 s = steer_[k];
+            const float ux = s.x - from.x, uz = s.z - from.z, wx = s.x - hot_[a].pos.x,
+                        wz = s.z - hot_[a].pos.z;
+            if (ux * wx + uz * wz <= 0 || wx * wx + wz * wz < kMinCornerDistance * kMinCornerDistance)
+                hot_[a].cornerFlags |= kCornerDue;
+        }
+        // Found again at once, so that the distance read after this step is the path's.
+        if (hot_[a].cornerFlags & (kCornerDue | kCornerReplan))
+            RefreshCorner(a, corridors_[static_cast<size_t>(hot_[a].corridor)]);
+        hot_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
         // Velocity is what was actually travelled, so a walker sliding along the coast slows down.
-        vel_[a] = {(pos_[a].x - from.x) / dt, 0, (pos_[a].z - from.z) / dt};
-        float vlen2 = vel_[a].x * vel_[a].x + vel_[a].z * vel_[a].z;
+        hot_[a].vel = {(hot_[a].pos.x - from.x) / dt, 0, (hot_[a].pos.z - from.z) / dt};
+        float vlen2 = hot_[a].vel.x * hot_[a].vel.x + hot_[a].vel.z * hot_[a].vel.z;
         if (vlen2 > 1e-4f) {
-            float heading = std::atan2(vel_[a].x, vel_[a].z) * kRad2Deg;
-            yaw_[a] = TurnTowards(yaw_[a], heading, p.angularSpeed * dt);
+            float heading = std::atan2(hot_[a].vel.x, hot_[a].vel.z) * kRad2Deg;
+            hot_[a].yaw = TurnTowards(hot_[a].yaw, heading, p.angularSpeed * dt);
         }
         moved_.push_back(a);
 
         if (steerIsEnd_[k]) {
-            float left = Dist2D(pos_[a], c.target);
+            float left = Dist2D(hot_[a].pos, corridors_[static_cast<size_t>(hot_[a].corridor)].target);
             if (left <= std::max(p.stoppingDistance, kArriveEpsilon)) arrived_[k] = 1;
         }
     }

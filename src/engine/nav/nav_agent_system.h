@@ -62,6 +62,11 @@ public:
     /// Agents the next Update steps.
     size_t WalkingCount() const { return active_.size(); }
 
+    /// Makes room ahead for `walkers` walking at once on paths of up to `pathPolys` polygons, so that
+    /// SetDestination and Update allocate nothing until more walk at once or a path is longer (for an
+    /// area's start-up, beside its people's pools).
+    void Reserve(size_t walkers, int pathPolys);
+
     /// Disabling takes the agent out of the simulation where it stands (its position is kept, its path
     /// dropped). Enabling places it at its position, snapped to the mesh, with no path.
     void SetEnabled(NavAgentId id, bool enabled);
@@ -83,7 +88,7 @@ public:
     bool HasPath(NavAgentId id) const;
     NavPathStatus PathStatus(NavAgentId id) const;
     /// [Units: wu] Distance left along the path (to a partial path's end); 0 without a path and once
-    /// arrived (within the stopping distance). Computed on demand, at most once per Update.
+    /// arrived (within the stopping distance). Kept by SetDestination and Update, so a read is a load.
     float RemainingDistance(NavAgentId id);
     /// The destination of the last SetDestination (as requested), or the position without one.
     Vec3 Destination(NavAgentId id) const;
@@ -111,11 +116,24 @@ private:
         int count = 0;
         Vec3 target;             // Point on the last polygon the agent walks to.
         uint32_t targetRef = 0;  // That polygon.
+        // The whole string-pulled path as last planned over this corridor, with the length from each
+        // corner to the end; sized with polys (a straight path has at most one corner per portal).
+        struct Corner {
+            Vec3 pos;
+            float rest;           // [wu] length from here to the path's end
+            unsigned char flags;  // Detour's straight-path flags
+        };
+        std::vector<Corner> corners;
+        int cornerCount = 0;
+        int nextCorner = 0;  // the corner the walker heads for, as last matched
     };
 
     bool Live(NavAgentId id) const;
     void SyncSurface();
     bool Place(uint32_t a, Vec3 position);
+    float FlatHeight(int surface, uint32_t poly) const;
+    bool StaysInPoly(int surface, uint32_t poly, Vec3 to, float* result, uint32_t* visited,
+                     int& nvisited) const;
     void Activate(uint32_t a);
     void Deactivate(uint32_t a);
     void DropPath(uint32_t a);
@@ -123,27 +141,38 @@ private:
     void ReleaseCorridor(uint32_t a);
     void EnsureWalkerCapacity(size_t n);
     int FindCorners(uint32_t a, const Corridor& c, float* verts, unsigned char* flags) const;
-    float MeasureRemaining(uint32_t a);
+    void PlanCorners(uint32_t a, Corridor& c);
+    void RefreshCorner(uint32_t a, Corridor& c);
     void Replan(uint32_t a, Corridor& c);
+    void AvoidPair(uint32_t i, uint32_t j);
 
     NavMesh& navMesh_;
     uint32_t revision_ = 0, removalRevision_ = 0;
     uint32_t frame_ = 1;
     size_t agentCount_ = 0;
 
-    // Per agent slot.
+    // Per agent slot. What the frame step reads and writes of an agent sits in one cache line, so a
+    // walker costs a line or two of memory per phase instead of one per field.
+    struct alignas(64) Hot {
+        Vec3 pos, vel;
+        Vec3 corner;           // the corner a walker heads for (see RefreshCorner)
+        float cornerRest = 0;  // [wu] path length beyond it
+        float remaining = 0;   // |pos - corner| + cornerRest, kept after every move
+        float yaw = 0;
+        uint32_t poly = 0;
+        int32_t corridor = -1;
+        int16_t surface = -1;
+        uint8_t flags = 0;
+        uint8_t cornerFlags = 0;  // whether the corner is the end, and whether it is due to be found again
+        float flatY = 0;          // the height of `poly` where it is flat, NaN where it is not
+    };
+    static_assert(sizeof(Hot) == 64);
+    std::vector<Hot> hot_;
     std::vector<uint32_t> generation_;
-    std::vector<uint8_t> flags_;
     std::vector<NavPathStatus> status_;
-    std::vector<Vec3> pos_, vel_, destination_;
-    std::vector<float> yaw_;
-    std::vector<int16_t> surface_;
-    std::vector<uint32_t> poly_;
+    std::vector<Vec3> destination_;
     std::vector<NavAgentParams> params_;
     std::vector<int32_t> activeSlot_;
-    std::vector<int32_t> corridor_;
-    std::vector<float> remaining_;
-    std::vector<uint32_t> remainingFrame_;
     std::vector<uint32_t> freeSlots_;
 
     std::vector<Corridor> corridors_;
@@ -155,11 +184,18 @@ private:
     std::vector<float> steerDist_;
     std::vector<uint8_t> steerIsEnd_, arrived_;
     std::vector<uint32_t> hashKey_, sorted_, bucketStart_, bucketFill_;
+    struct Neighbour {
+        float x, z, vx, vz, radius, speed;
+        int priority;
+        uint32_t slot;
+    };
+    std::vector<Neighbour> near_;       // walkers in cell order (sorted_), as avoidance reads them
+    std::vector<float> pushX_, pushZ_;  // avoidance's push on each, in the same order
     std::vector<uint32_t> moved_;
 
     std::vector<uint32_t> pathScratch_;
-    std::vector<float> cornerScratch_;
-    std::vector<unsigned char> cornerFlagScratch_;
+    std::vector<float> straightScratch_;  // a whole straight path, before it goes into its corridor
+    std::vector<unsigned char> straightFlagScratch_;
 };
 
 }  // namespace engine

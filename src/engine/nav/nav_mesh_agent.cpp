@@ -157,10 +157,10 @@ void NavMeshAgent::SetAutoBraking(bool braking) {
     ApplyParams();
 }
 
-void NavMeshAgent::SyncTransform(Vec3 position, float yawDegrees) {
+void NavMeshAgent::SyncTransform(Vec3 position, float yawDegrees, bool turned) {
     Transform& t = transform();
     t.SetPosition(position);
-    t.SetRotation(Quat::AngleAxis(yawDegrees, Vec3::Up()));
+    if (turned) t.SetRotation(Quat::AngleAxis(yawDegrees, Vec3::Up()));
 }
 
 }  // namespace engine

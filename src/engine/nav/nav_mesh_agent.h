@@ -69,8 +69,8 @@ private:
     NavAgentSystem* System() const;
     void ApplyParams();
     void Release();
-    /// Written by the navigation step for agents that moved.
-    void SyncTransform(Vec3 position, float yawDegrees);
+    /// Written by the navigation step for agents that moved; the rotation only when `turned`.
+    void SyncTransform(Vec3 position, float yawDegrees, bool turned);
 
     Navigation* navigation_ = nullptr;
     NavAgentId id_;

@@ -1,5 +1,6 @@
 #include "engine/nav/navigation.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/engine_loop.h"
@@ -31,14 +32,22 @@ void Navigation::Step(float dt) {
         NavMeshAgent* owner = owners_[slot];
         if (!owner) continue;
         NavAgentId id = agents_.IdAt(slot);
-        owner->SyncTransform(agents_.Position(id), agents_.Yaw(id));
+        // A walker going straight keeps its facing: its rotation is written only when it turned.
+        const float yaw = agents_.Yaw(id);
+        const bool turned = !(writtenYaw_[slot] == yaw);
+        writtenYaw_[slot] = yaw;
+        owner->SyncTransform(agents_.Position(id), yaw, turned);
     }
 }
 
 NavAgentId Navigation::Attach(NavMeshAgent* agent, Vec3 position, const NavAgentParams& params) {
     NavAgentId id = agents_.Create(position, params);
-    if (owners_.size() <= id.index) owners_.resize(id.index + 1, nullptr);
+    if (owners_.size() <= id.index) {
+        owners_.resize(id.index + 1, nullptr);
+        writtenYaw_.resize(id.index + 1);
+    }
     owners_[id.index] = agent;
+    writtenYaw_[id.index] = std::numeric_limits<float>::quiet_NaN();  // the first move writes it
     return id;
 }
 

@@ -42,6 +42,7 @@ private:
     NavMesh navMesh_;
     NavAgentSystem agents_{navMesh_};
     std::vector<NavMeshAgent*> owners_;  // by agent slot
+    std::vector<float> writtenYaw_;      // by agent slot: the yaw last written to the owner's rotation
 };
 
 }  // namespace engine

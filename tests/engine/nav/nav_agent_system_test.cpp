@@ -1,8 +1,10 @@
 #include "engine/nav/nav_agent_system.h"
 
+#include <DetourNavMeshQuery.h>
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "engine/nav/nav_test_levels.h"
 #include "support/alloc_counter.h"
@@ -15,6 +17,29 @@ constexpr float kDt = 1.0f / 60.0f;
 
 float Dist2D(Vec3 a, Vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// The length of a path planned afresh from `from` to `to` and string-pulled whole: what the remaining
+// distance of a walker that keeps to its path must read.
+float FreshPathLength(const NavMesh& mesh, Vec3 from, Vec3 to) {
+    dtNavMeshQuery* q = mesh.DetourQuery(0);
+    dtQueryFilter filter;
+    const float ext[3] = {2, 10, 2};
+    dtPolyRef a = 0, b = 0;
+    float pa[3], pb[3];
+    q->findNearestPoly(&from.x, ext, &filter, &a, pa);
+    q->findNearestPoly(&to.x, ext, &filter, &b, pb);
+    std::vector<dtPolyRef> polys(4096);
+    int np = 0;
+    q->findPath(a, b, pa, pb, &filter, polys.data(), &np, static_cast<int>(polys.size()));
+    std::vector<float> pts(3 * 512);
+    int n = 0;
+    q->findStraightPath(pa, pb, polys.data(), np, pts.data(), nullptr, nullptr, &n, 512);
+    float sum = 0;
+    for (int i = 1; i < n; ++i)
+        sum += Vec3::Distance({pts[i * 3 - 3], pts[i * 3 - 2], pts[i * 3 - 1]},
+                              {pts[i * 3], pts[i * 3 + 1], pts[i * 3 + 2]});
+    return sum;
 }
 
 class NavAgentSystemTest : public ::testing::Test {
@@ -69,6 +94,66 @@ TEST_F(NavAgentSystemTest, WalksToAReachablePointAndArrives) {
     // Facing follows the walk (north-east: +x and +z, yaw ~45).
     EXPECT_GT(agents_.Yaw(id), 0.0f);
     EXPECT_LT(agents_.Yaw(id), 90.0f);
+}
+
+TEST_F(NavAgentSystemTest, RemainingDistanceFollowsThePathRoundTheLake) {
+    // Across the lake: the path turns at two of its corners. The kept distance must match the path
+    // planned afresh from wherever the walker is, on every frame, corners and all.
+    const Vec3 from{-125, 0, -135}, to{-125, 0, -115};
+    NavAgentId id = agents_.Create(from);
+    ASSERT_EQ(agents_.SetDestination(id, to), NavPathStatus::Complete);
+    const float first = agents_.RemainingDistance(id);
+    EXPECT_GT(first, Dist2D(from, to) + 1.0f) << "the path goes round the lake, not across it";
+    EXPECT_NEAR(first, FreshPathLength(mesh_, agents_.Position(id), to), 0.02f);
+    float worst = 0, travelled = 0;
+    Vec3 last = agents_.Position(id);
+    int frames = 0;
+    for (; frames < 30 / kDt && agents_.HasPath(id); ++frames) {
+        agents_.Update(kDt);
+        const Vec3 p = agents_.Position(id);
+        travelled += Dist2D(p, last);
+        last = p;
+        if (!agents_.HasPath(id)) break;
+        // The shortest way hugs the lake's shore (the raster puts it within 0.2 of the outline).
+        EXPECT_FALSE(p.x > -127.8f && p.x < -122.2f && p.z > -127.8f && p.z < -122.2f)
+            << "in the lake at frame " << frames;
+        worst = std::max(worst, std::fabs(agents_.RemainingDistance(id) - FreshPathLength(mesh_, p, to)));
+    }
+    EXPECT_LT(worst, 0.05f);
+    EXPECT_FALSE(agents_.HasPath(id)) << "never arrived";
+    EXPECT_EQ(agents_.RemainingDistance(id), 0.0f);
+    EXPECT_LT(Dist2D(agents_.Position(id), to), 0.1f);
+    EXPECT_NEAR(travelled, first, 0.1f) << "turned its corners on time, neither cutting nor overshooting";
+}
+
+TEST_F(NavAgentSystemTest, RemainingDistanceInACrowdNeverReadsShortOfTheWay) {
+    // Walkers cross each other and push; whatever corner a walker holds, what it reads is at least
+    // the straight line to the end (the arrival tests compare it with 0.1 and 1 wu), and it falls to
+    // 0 only on arrival.
+    std::vector<NavAgentId> ids;
+    std::vector<Vec3> goals;
+    for (int i = 0; i < 24; ++i) {
+        NavAgentParams p;
+        p.avoidancePriority = 1 + (i * 37) % 99;
+        const float t = static_cast<float>(i % 6) * 5.0f;
+        const bool west = i < 12;
+        ids.push_back(agents_.Create({west ? -147.0f : -113.0f, 0, -147.0f + t + (i / 6 % 2) * 2.0f}, p));
+        goals.push_back({west ? -113.0f : -147.0f, 0, -113.0f - t});
+        ASSERT_EQ(agents_.SetDestination(ids.back(), goals.back()), NavPathStatus::Complete);
+    }
+    int violations = 0;
+    for (int f = 0; f < 40 / kDt; ++f) {
+        agents_.Update(kDt);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const float left = agents_.RemainingDistance(ids[i]);
+            if (agents_.HasPath(ids[i]))
+                violations += left <= 0 || left < Dist2D(agents_.Position(ids[i]), goals[i]) - 0.02f;
+            else
+                violations += left != 0;
+        }
+    }
+    EXPECT_EQ(violations, 0);
+    for (size_t i = 0; i < ids.size(); ++i) EXPECT_FALSE(agents_.HasPath(ids[i])) << "walker " << i;
 }
 
 TEST_F(NavAgentSystemTest, UnreachableDestinationsAreNotComplete) {
@@ -303,6 +388,22 @@ TEST_F(NavAgentSystemTest, UpdateAllocatesNothing) {
         for (int i = 0; i < 300; i += 3) agents_.RemainingDistance(ids[i]);
     }
     EXPECT_EQ(count.Allocations(), 0u);
+}
+
+TEST_F(NavAgentSystemTest, ReservedRoomLetsPathsBePlannedWithoutAllocating) {
+    std::vector<NavAgentId> ids;
+    for (int i = 0; i < 200; ++i)
+        ids.push_back(agents_.Create({-148.0f + (i % 20) * 1.8f, 0, -148.0f + (i / 20) * 1.8f}));
+    agents_.Reserve(ids.size(), 64);
+    game::testing::AllocationCounter count;
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < ids.size(); ++i)
+            agents_.SetDestination(ids[i],
+                                   {-114.0f - static_cast<float>((i * 7 + round * 5) % 30), 0, -112.0f});
+        for (int f = 0; f < 60; ++f) agents_.Update(kDt);
+    }
+    EXPECT_EQ(count.Allocations(), 0u);
+    EXPECT_EQ(agents_.WalkingCount(), ids.size()) << "every one was given a path";
 }
 
 // ---- On a real level: the mainland and an island off its coast ----
