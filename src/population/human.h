@@ -85,6 +85,8 @@ public:
     static constexpr float kBabiesWindow = 15.0f;         ///< [Units: s]
     static constexpr int32_t kCoinValue = 20;
     static constexpr int32_t kMoveRandomlyAttempts = 20;
+    /// Polygons of the longest path planned without allocating (a cross-country trip in the largest area).
+    static constexpr int kReservedPathPolys = 256;
 
     // ---- Shared state (one set for every person, in HumanShared) ----
     static HumanShared& Shared();

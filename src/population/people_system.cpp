@@ -35,6 +35,9 @@ PersonRecord& PeopleSystem::Add(Human& human) {
     Chunk& chunk = *chunks_[slot / kChunk];
     chunk.records[slot % kChunk] = PersonRecord{};
     chunk.humans[slot % kChunk] = &human;
+    if (orderHoles_ && !stepping_) CompactOrder();
+    chunk.orderIndex[slot % kChunk] = static_cast<uint32_t>(order_.size());
+    order_.push_back(slot);
     ++count_;
     return chunk.records[slot % kChunk];
 }
@@ -53,9 +56,22 @@ void PeopleSystem::Remove(PersonRecord& record) {
     Chunk& chunk = *chunks_[slot / kChunk];
     if (!chunk.humans[slot % kChunk]) return;
     chunk.humans[slot % kChunk] = nullptr;
+    order_[chunk.orderIndex[slot % kChunk]] = kNone;
+    orderHoles_ = true;
     record = PersonRecord{};
     free_.push_back(slot);
     --count_;
+}
+
+void PeopleSystem::CompactOrder() {
+    size_t w = 0;
+    for (uint32_t slot : order_) {
+        if (slot == kNone) continue;
+        chunks_[slot / kChunk]->orderIndex[slot % kChunk] = static_cast<uint32_t>(w);
+        order_[w++] = slot;
+    }
+    order_.resize(w);
+    orderHoles_ = false;
 }
 
 size_t PeopleSystem::AliveCount() const {
@@ -84,9 +100,20 @@ void PeopleSystem::Step() {
     const float dt = Time::deltaTime();
     const int32_t mature = config_->matureAge;
     const float dateAfter = 2 * gameplay_->MatingDuration();
-    // People born in this pass wait for the next frame, as components added during Update do.
-    const uint32_t end = highWater_;
-    for (uint32_t slot = 0; slot < end; ++slot) {
+    // People born in this pass wait for the next frame, as components added during Update do; people
+    // removed in it leave holes until it ends.
+    stepping_ = true;
+    struct EndPass {
+        PeopleSystem& s;
+        ~EndPass() {
+            s.stepping_ = false;
+            if (s.orderHoles_) s.CompactOrder();
+        }
+    } endPass{*this};
+    const size_t end = order_.size();
+    for (size_t i = 0; i < end; ++i) {
+        const uint32_t slot = order_[i];
+        if (slot == kNone) continue;
         Chunk& chunk = *chunks_[slot / kChunk];
         Human* h = chunk.humans[slot % kChunk];
         if (!h) continue;

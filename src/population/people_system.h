@@ -1,6 +1,7 @@
 #pragma once
 // The per-frame state of every person, kept apart from the Human components in chunks of records that
-// one pass walks in slot order, right after the components' Update. The pass decides most frames of a
+// one pass walks in the order the people were made (as the components' Update would), right after the
+// components' Update. The pass decides most frames of a
 // standing or wandering person from its record alone (about one cache line); it calls into the Human
 // only when something happens: a registration, a walk, a date, the end of a mating or of a pregnancy.
 //
@@ -91,15 +92,21 @@ public:
     void Step();
 
 private:
+    static constexpr uint32_t kNone = UINT32_MAX;
     struct Chunk {
         std::array<PersonRecord, kChunk> records;
         std::array<Human*, kChunk> humans{};
+        std::array<uint32_t, kChunk> orderIndex{};  // where the slot stands in order_
     };
+    void CompactOrder();
     PersonRecord& RecordAt(uint32_t slot) { return chunks_[slot / kChunk]->records[slot % kChunk]; }
     uint32_t SlotOf(const PersonRecord& record) const;
 
     std::vector<std::unique_ptr<Chunk>> chunks_;
     std::vector<uint32_t> free_;
+    std::vector<uint32_t> order_;  // slots in the order their people were made; kNone for a removed one
+    bool orderHoles_ = false;
+    bool stepping_ = false;
     uint32_t highWater_ = 0;
     size_t count_ = 0;
     const GameConfig* config_ = nullptr;
