@@ -8,9 +8,12 @@
 #include <stdexcept>
 
 #include "app/autoplay_bot.h"
+#include "app/build_info.h"
 #include "app/screenshot_moment.h"
 #include "app/stop_signals.h"
 #include "content/game_scene.h"
+#include "debug/debug_key_source.h"
+#include "debug/debug_options.h"
 #include "economy/assets_dir.h"
 #include "economy/game_config.h"
 #include "economy/game_state_service.h"
@@ -24,7 +27,9 @@
 #include "engine_backend/platform/sdl_native_bridge.h"
 #include "engine_backend/platform/window_shell.h"
 #include "engine_backend/render/gl/gl_scene_renderer.h"
+#include "engine_backend/ui/options_panel_view.h"
 #include "engine/render/screen.h"
+#include "engine/ui/options_panel.h"
 #include "framework/ab_manager.h"
 #include "framework/saved_value.h"
 #include "game/composition_root.h"
@@ -65,7 +70,10 @@ struct GameApp::State {
     std::unique_ptr<engine::WindowShell> shell;               // windowed runs only
     std::unique_ptr<engine::GlSceneRenderer> sceneRenderer;  // needs the shell's context: declared after it
     std::optional<MomentFocus> moment;                       // the --screenshot-on moment, once it came
+    std::unique_ptr<KeyScript> keys;                         // --keys
+    bool quitAsked = false;                                  // the debug panel's A/B switch ends the run
     engine::DisposablePtr winCounter;
+    engine::DisposablePtr panelOpener;
     int levelsWon = 0;
     double lastFlush = 0;
 
@@ -91,6 +99,15 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
     s_->root = std::make_unique<CompositionRoot>(ShippedGameSettings(s_->config));
     s_->root->Install(s_->container);
     s_->analytics.Initialize();
+    DebugOptions::AddFrameworkLiteDependencies(s_->root->gameInstaller.saveSystem());
+    DebugOptions::SetVersionText(BuildInfo::Version());
+    DebugOptions::SetQuitRequest([this] { s_->quitAsked = true; });
+    DebugOptions::Register(engine::OptionsPanel::Instance());
+    if (!options_.keys.empty()) {
+        std::vector<KeyScript::Press> presses;
+        for (const KeyPress& k : options_.keys) presses.push_back({k.key, k.at});
+        s_->keys = std::make_unique<KeyScript>(std::move(presses));
+    }
 
     if (!options_.headless) {
         engine::WindowShell::Options window;
@@ -117,6 +134,12 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
         if (g == GameState::Win) ++s_->levelsWon;
     });
     if (options_.autoplay) s_->bot = std::make_unique<AutoplayBot>(state);
+    if (options_.screenshotOn == ScreenshotMoment::Debug)
+        // The panel over the game, not over the loading map: opened when play first starts.
+        s_->panelOpener = state.state().Subscribe([](const GameState& g) {
+            if (g == GameState::Game && !engine::OptionsPanel::Instance().open())
+                engine::OptionsPanel::Instance().SetOpen(true);
+        });
     s_->loop.AddPhaseCallback(engine::LoopPhase::EndOfFrame, [this] {
         // Wall time, not the run's clock: a headless run's seconds go by hundreds of times faster, and
         // durability is about what a power cut would take, which real time measures.
@@ -132,6 +155,8 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
 }
 
 GameApp::~GameApp() {
+    DebugOptions::AddFrameworkLiteDependencies(nullptr);
+    DebugOptions::SetQuitRequest(nullptr);
     if (s_) {
         OutsideServices::SetAds(nullptr);
         OutsideServices::SetAnalytics(nullptr);
@@ -165,6 +190,7 @@ void GameApp::DrawFrame() {
         s_->sceneRenderer->Render(s_->loop.scene(), shell.drawableWidth(), shell.drawableHeight());
     else
         shell.Clear(kSea);
+    engine::DrawOptionsPanel(engine::OptionsPanel::Instance());
     shell.DrawInterface();
 }
 
@@ -173,12 +199,13 @@ void GameApp::RunHeadless(RunReport& report) {
     long long frame = 0;
     double elapsed = 0;
     const long long defaultFrames = 600;  // a headless run with no stop given ends after 10 s of game
-    while (!StopSignals::Requested()) {
+    while (!StopSignals::Requested() && !s_->quitAsked) {
         if (options_.frames && frame >= *options_.frames) break;
         if (options_.seconds && elapsed >= *options_.seconds) break;
         if (!options_.frames && !options_.seconds && frame >= defaultFrames) break;
         auto start = std::chrono::steady_clock::now();
         if (s_->bot) s_->bot->BeforeFrame();
+        if (s_->keys) s_->keys->BeforeFrame(elapsed);
         s_->loop.Step(static_cast<float>(dt));
         auto end = std::chrono::steady_clock::now();
         report.AddFrame(std::chrono::duration<double, std::milli>(end - start).count());
@@ -197,7 +224,7 @@ void GameApp::RunWindowed(RunReport& report) {
     Clock::time_point previous = begin;
     long long frame = 0;
     double elapsed = 0;
-    while (!shell.quitRequested() && !StopSignals::Requested()) {
+    while (!shell.quitRequested() && !StopSignals::Requested() && !s_->quitAsked) {
         if (options_.frames && frame >= *options_.frames) break;
         if (options_.seconds && elapsed >= *options_.seconds) break;
         const Clock::time_point start = Clock::now();
@@ -205,6 +232,7 @@ void GameApp::RunWindowed(RunReport& report) {
         if (shell.quitRequested()) break;
         shell.BeginFrame();
         if (s_->bot) s_->bot->BeforeFrame();
+        if (s_->keys) s_->keys->BeforeFrame(elapsed);
         // The first frame has no previous one to measure from; it counts as one frame at 60 Hz.
         double delta = frame == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(start - previous).count();
         if (options_.dtGiven) delta = options_.dt;

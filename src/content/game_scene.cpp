@@ -6,6 +6,7 @@
 
 #include "content/bubble_prefabs.h"
 #include "content/camera_rig.h"
+#include "content/debug_tools.h"
 #include "content/hud_scene.h"
 #include "content/landmarks.h"
 #include "content/nav_mesh_loader.h"
@@ -120,6 +121,7 @@ void BuildHudAndPanels() {
     HudScene::BuildWinScreen();
     GameObject::Create("TimedInterstitial")->AddComponent<TimedInterstitial>();
     GameObject::Create("Banner")->AddComponent<BannerController>();
+    DebugTools::Build();
 }
 
 void BuildInput() {
