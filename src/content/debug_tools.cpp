@@ -35,6 +35,7 @@ DebugTools DebugTools::Build() {
     engine::RectTransform& lr = engine::RectTransform::Of(*labelObject);
     lr.SetAnchors({0, 0}, {1, 1});
     lr.SetSizeDelta({0, 0});
+    lr.SetAnchoredPosition({0, 0});
     auto* label = labelObject->AddComponent<engine::UIText>();
     label->SetFontSize(48);
     label->SetBold(true);

@@ -11,7 +11,9 @@ namespace game {
 
 std::string ShowFps::RateText(double meanSeconds) {
     if (!(meanSeconds > 0)) return "paused";
-    const double rate = 1.0 / meanSeconds;
+    // Frame durations are floats: 1/30 s reads back as 29.9999986 frames per second, which truncation alone
+    // would show as 29. A millionth more keeps whole rates whole and truncates everything else.
+    const double rate = 1.0 / meanSeconds * (1 + 1e-6);
     if (rate >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::to_string(std::numeric_limits<int32_t>::max());
     return std::to_string(static_cast<int32_t>(rate));  // truncated toward zero
 }

@@ -54,7 +54,8 @@ void DrawOptionsPanel(OptionsPanel& panel) {
         return;
     }
     const float w = std::min(width - 20, 420.0f);
-    ImGui::SetNextWindowPos(ImVec2((width - w) * 0.5f, height * 0.18f), ImGuiCond_Appearing);
+    // Below the top bar and the frame-rate label.
+    ImGui::SetNextWindowPos(ImVec2((width - w) * 0.5f, height * 0.27f), ImGuiCond_Appearing);
     ImGui::SetNextWindowSize(ImVec2(w, 0), ImGuiCond_Appearing);
     ImGui::SetNextWindowBgAlpha(0.92f);
     bool open = true;
