@@ -9,9 +9,11 @@
 
 #include "app/autoplay_bot.h"
 #include "app/build_info.h"
+#include "app/game_scene_loader.h"
 #include "app/screenshot_moment.h"
 #include "app/stop_signals.h"
 #include "content/game_scene.h"
+#include "content/intro_scene.h"
 #include "debug/debug_key_source.h"
 #include "debug/debug_options.h"
 #include "economy/assets_dir.h"
@@ -20,6 +22,8 @@
 #include "economy/gameplay_service.h"
 #include "economy/outside_services.h"
 #include "engine/core/engine_loop.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/core/log.h"
 #include "engine/inject/container.h"
 #include "engine/nav/navigation.h"
@@ -65,7 +69,8 @@ struct GameApp::State {
     std::shared_ptr<GameConfig> config;
     engine::Container container;
     std::unique_ptr<CompositionRoot> root;
-    std::unique_ptr<GameScene> scene;
+    std::unique_ptr<GameScene> scene;                        // null while the intro plays
+    std::unique_ptr<GameSceneLoader> sceneLoader;            // runs with an intro only
     std::unique_ptr<AutoplayBot> bot;
     std::unique_ptr<engine::WindowShell> shell;               // windowed runs only
     std::unique_ptr<engine::GlSceneRenderer> sceneRenderer;  // needs the shell's context: declared after it
@@ -74,6 +79,7 @@ struct GameApp::State {
     bool quitAsked = false;                                  // the debug panel's A/B switch ends the run
     engine::DisposablePtr winCounter;
     engine::DisposablePtr panelOpener;
+    std::vector<engine::GameObject*> intro;                  // the bootstrap scene's roots
     int levelsWon = 0;
     double lastFlush = 0;
 
@@ -124,8 +130,18 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
     } else if (options_.screenshot) {
         engine::Log::Warning("--screenshot needs the window; no picture is taken with --headless");
     }
-    s_->scene = std::make_unique<GameScene>(*s_->config, assets, options_.headless);
-    s_->container.InjectScene(s_->loop.scene());
+    if (!options_.headless || options_.intro) {
+        // The bootstrap: the intro plays while the outlines are read in the background; the game scene
+        // comes in when the intro is over. Headless runs go straight in, so their timings stay the same.
+        std::shared_ptr<const GameConfig> config = s_->config;
+        s_->sceneLoader = std::make_unique<GameSceneLoader>(
+            [config, assets] { return GameScene::ReadLevels(*config, assets); },
+            [this](std::vector<engine::LevelGround> grounds, bool replace) { LetInGameScene(std::move(grounds), replace); });
+        s_->intro = IntroScene::Build(*s_->sceneLoader).roots;
+    } else {
+        s_->scene = std::make_unique<GameScene>(*s_->config, assets, options_.headless);
+        s_->container.InjectScene(s_->loop.scene());
+    }
     // Every run starts focused; in a window, the shell reports later changes from SDL.
     s_->loop.NotifyFocus(true);
 
@@ -152,6 +168,19 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
     s_->loop.AddFocusListener([](bool focused) {
         if (!focused) engine::files::FlushDurable();
     });
+}
+
+void GameApp::LetInGameScene(std::vector<engine::LevelGround> grounds, bool replace) {
+    engine::Log::Info("the game scene comes in at " + std::to_string(engine::Time::timeAsDouble()) + " s");
+    if (replace)
+        for (engine::GameObject* root : s_->intro) engine::Destroy(root);
+    s_->intro.clear();
+    s_->scene = std::make_unique<GameScene>(*s_->config, std::move(grounds), options_.headless);
+    s_->container.InjectScene(s_->loop.scene());
+}
+
+bool GameApp::NavMeshFailed() const {
+    return s_->scene && !s_->scene->navMeshFailure().empty();
 }
 
 GameApp::~GameApp() {
@@ -207,11 +236,12 @@ void GameApp::RunHeadless(RunReport& report) {
         if (s_->bot) s_->bot->BeforeFrame();
         if (s_->keys) s_->keys->BeforeFrame(elapsed);
         s_->loop.Step(static_cast<float>(dt));
+        if (s_->sceneLoader) s_->sceneLoader->Poll();
         auto end = std::chrono::steady_clock::now();
         report.AddFrame(std::chrono::duration<double, std::milli>(end - start).count());
         elapsed += dt;
         ++frame;
-        if (!s_->scene->navMeshFailure().empty()) break;
+        if (NavMeshFailed()) break;
     }
     report.frames = frame;
     report.seconds = elapsed;
@@ -238,9 +268,10 @@ void GameApp::RunWindowed(RunReport& report) {
         if (options_.dtGiven) delta = options_.dt;
         previous = start;
         s_->loop.Step(static_cast<float>(delta));
+        if (s_->sceneLoader) s_->sceneLoader->Poll();
         report.AddFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         ++frame;
-        if (!s_->scene->navMeshFailure().empty()) break;
+        if (NavMeshFailed()) break;
         // On a fixed step the run's clock is the game's, so that --seconds means what it means headless.
         if (options_.dtGiven)
             elapsed += delta;
@@ -280,7 +311,7 @@ int GameApp::Run() {
         report.Write(*options_.report);
     }
     // No area could start without its navmesh: bad content, like an unreadable level at start-up.
-    const std::string navMeshFailure = s_->scene->navMeshFailure();
+    const std::string navMeshFailure = s_->scene ? s_->scene->navMeshFailure() : std::string();
     if (!navMeshFailure.empty()) {
         std::fprintf(stderr, "tiny-nations: %s\n", navMeshFailure.c_str());
         return 1;

@@ -133,7 +133,7 @@ void BuildInput() {
 
 }  // namespace
 
-GameScene::GameScene(const GameConfig& config, const std::string& assetsDir, bool headless) {
+std::vector<engine::LevelGround> GameScene::ReadLevels(const GameConfig& config, const std::string& assetsDir) {
     std::vector<engine::LevelGround> grounds;
     for (const Level& level : config.levels) {
         std::string path = assetsDir + "/" + level.file;
@@ -141,9 +141,17 @@ GameScene::GameScene(const GameConfig& config, const std::string& assetsDir, boo
         if (!text) throw std::runtime_error("cannot read level file '" + path + "'");
         engine::LevelGround ground = engine::ParseLevelGround(*text, path);
         ground.id = level.id;
-        BuildArea(level, ground);
         grounds.push_back(std::move(ground));
     }
+    return grounds;
+}
+
+GameScene::GameScene(const GameConfig& config, const std::string& assetsDir, bool headless)
+    : GameScene(config, ReadLevels(config, assetsDir), headless) {}
+
+GameScene::GameScene(const GameConfig& config, std::vector<engine::LevelGround> grounds, bool headless) {
+    if (grounds.size() != config.levels.size()) throw std::invalid_argument("GameScene: one outline per level");
+    for (size_t i = 0; i < grounds.size(); ++i) BuildArea(config.levels[i], grounds[i]);
     BuildCameraRig();
     BuildHudAndPanels();
     BuildInput();
