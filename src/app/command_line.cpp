@@ -36,6 +36,15 @@ bool ParseNumber(std::string_view text, T& out) {
     }
 }
 
+std::string Quoted(std::string_view text) {
+    std::string q;
+    q.reserve(text.size() + 2);
+    q.push_back('\'');
+    q.append(text);
+    q.push_back('\'');
+    return q;
+}
+
 /// "J@12.5,R@30": comma-separated presses, each a key name, '@' and a time from 0 to kMaxSeconds.
 bool ParseKeys(std::string_view text, std::vector<KeyPress>& out, std::string& why) {
     while (true) {
@@ -43,17 +52,17 @@ bool ParseKeys(std::string_view text, std::vector<KeyPress>& out, std::string& w
         const std::string_view item = text.substr(0, comma);
         const size_t at = item.find('@');
         if (at == std::string_view::npos) {
-            why = "'" + std::string(item) + "' is not KEY@SECONDS";
+            why = Quoted(item) + " is not KEY@SECONDS";
             return false;
         }
         const std::optional<engine::Key> key = KeyPressKey(item.substr(0, at));
         if (!key) {
-            why = "unknown key '" + std::string(item.substr(0, at)) + "' (R, N, P, C, B, V, J, F1 or `)";
+            why = "unknown key " + Quoted(item.substr(0, at)) + " (R, N, P, C, B, V, J, F1 or `)";
             return false;
         }
         double seconds = 0;
         if (!ParseNumber(item.substr(at + 1), seconds) || seconds < 0 || seconds > kMaxSeconds) {
-            why = "'" + std::string(item) + "' needs a time from 0 to 1e9 seconds after the '@'";
+            why = Quoted(item) + " needs a time from 0 to 1e9 seconds after the '@'";
             return false;
         }
         out.push_back({*key, seconds});
