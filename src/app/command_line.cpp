@@ -36,6 +36,41 @@ bool ParseNumber(std::string_view text, T& out) {
     }
 }
 
+std::string Quoted(std::string_view text) {
+    std::string q;
+    q.reserve(text.size() + 2);
+    q.push_back('\'');
+    q.append(text);
+    q.push_back('\'');
+    return q;
+}
+
+/// "J@12.5,R@30": comma-separated presses, each a key name, '@' and a time from 0 to kMaxSeconds.
+bool ParseKeys(std::string_view text, std::vector<KeyPress>& out, std::string& why) {
+    while (true) {
+        const size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        const size_t at = item.find('@');
+        if (at == std::string_view::npos) {
+            why = Quoted(item) + " is not KEY@SECONDS";
+            return false;
+        }
+        const std::optional<engine::Key> key = KeyPressKey(item.substr(0, at));
+        if (!key) {
+            why = "unknown key " + Quoted(item.substr(0, at)) + " (R, N, P, C, B, V, J, F1 or `)";
+            return false;
+        }
+        double seconds = 0;
+        if (!ParseNumber(item.substr(at + 1), seconds) || seconds < 0 || seconds > kMaxSeconds) {
+            why = Quoted(item) + " needs a time from 0 to 1e9 seconds after the '@'";
+            return false;
+        }
+        out.push_back({*key, seconds});
+        if (comma == std::string_view::npos) return true;
+        text.remove_prefix(comma + 1);
+    }
+}
+
 }  // namespace
 
 const char* MomentName(ScreenshotMoment moment) {
@@ -43,8 +78,17 @@ const char* MomentName(ScreenshotMoment moment) {
         case ScreenshotMoment::Tutorial: return "tutorial";
         case ScreenshotMoment::Bubble: return "bubble";
         case ScreenshotMoment::Win: return "win";
+        case ScreenshotMoment::Debug: return "debug";
     }
     return "?";
+}
+
+std::optional<engine::Key> KeyPressKey(std::string_view name) {
+    if (name == "F1") return engine::Key::F1;
+    if (name == "`") return engine::Key::BackQuote;
+    if (name.size() == 1 && std::string_view("RNPCBVJ").find(name[0]) != std::string_view::npos)
+        return static_cast<engine::Key>(name[0] - 'A' + 'a');  // letters are lower-case key codes
+    return std::nullopt;
 }
 
 std::string UsageText() {
@@ -70,7 +114,12 @@ std::string UsageText() {
            "  --report FILE         write a JSON report on exit\n"
            "  --screenshot FILE     save a PNG of the last frame before exit (windowed)\n"
            "  --screenshot-on M     end the run on the first frame showing M and save that one:\n"
-           "                        tutorial, bubble or win (needs --screenshot; fails if M never comes)\n"
+           "                        tutorial, bubble, win or debug (the options panel, opened by the run);\n"
+           "                        needs --screenshot; fails if M never comes\n"
+           "  --keys K@S,...        press debug key K at S seconds of the run (as --seconds counts):\n"
+           "                        R reload, N next, P previous, C, B, V, J wipe the progress; F1 or ` the panel\n"
+           "  --intro               play the intro before the game when headless (a window always plays it)\n"
+           "  --version             print the version and build number\n"
            "  --help                print this list\n"
            "Every option is given at most once; a value is the whole next argument (no spaces around a\n"
            "number) and never starts with \"--\". Bad arguments: one line on stderr, exit code 2.\n"
@@ -94,8 +143,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         // -h is --help's short name: giving both is a repeat too.
         const std::string_view name = arg == "-h" ? std::string_view("--help") : arg;
         static constexpr std::string_view kOptions[] = {
-            "--headless", "--autoplay", "--help",          "--dt",  "--frames", "--seconds",   "--seed",
-            "--data-dir", "--report",   "--remote-config", "--ads", "--screenshot", "--screenshot-on"};
+            "--headless", "--autoplay", "--help",          "--dt",  "--frames",     "--seconds",       "--seed",
+            "--data-dir", "--report",   "--remote-config", "--ads", "--screenshot", "--screenshot-on", "--keys",
+            "--intro",    "--version"};
         if (std::find(std::begin(kOptions), std::end(kOptions), name) == std::end(kOptions))
             return fail("unknown option '" + std::string(arg) + "' (see --help)");
         if (!seen.emplace(name).second) return fail(std::string(name) + " is given more than once");
@@ -109,6 +159,14 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         }
         if (name == "--help") {
             o.help = true;
+            continue;
+        }
+        if (name == "--version") {
+            o.version = true;
+            continue;
+        }
+        if (name == "--intro") {
+            o.intro = true;
             continue;
         }
         // Every other option takes a value. One that starts with "--" is the next option, not a value: a
@@ -157,8 +215,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                 o.screenshotOn = ScreenshotMoment::Bubble;
             else if (v == "win")
                 o.screenshotOn = ScreenshotMoment::Win;
+            else if (v == "debug")
+                o.screenshotOn = ScreenshotMoment::Debug;
             else
-                return fail("--screenshot-on must be tutorial, bubble or win, got " + quoted);
+                return fail("--screenshot-on must be tutorial, bubble, win or debug, got " + quoted);
+        } else if (name == "--keys") {
+            std::string why;
+            if (!ParseKeys(v, o.keys, why)) return fail("--keys: " + why + ", in " + quoted);
         } else if (name == "--ads") {
             if (v == "ready")
                 o.ads = AdsMode::Ready;

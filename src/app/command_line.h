@@ -3,6 +3,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/key.h"
 
 namespace game {
 
@@ -14,7 +18,17 @@ enum class ScreenshotMoment {
     Tutorial,  ///< the mating-speed button popped in, with its hint
     Bubble,    ///< a birth bubble fully grown on screen
     Win,       ///< the win screen fully grown
+    Debug,     ///< the debug options panel open, with the frame rate shown
 };
+
+/// A key pressed at a time of the run, given with --keys.
+struct KeyPress {
+    engine::Key key;
+    double at;  ///< [Units: s] of the run's clock, as --seconds counts it
+};
+
+/// The keys --keys takes: the debug letters R, N, P, C, B, V, J, and F1 or ` for the options panel.
+std::optional<engine::Key> KeyPressKey(std::string_view name);
 
 /// The word --screenshot-on takes for `moment`.
 const char* MomentName(ScreenshotMoment moment);
@@ -37,7 +51,11 @@ struct CommandLine {
     std::optional<std::string> report;
     std::optional<std::string> screenshot;
     std::optional<ScreenshotMoment> screenshotOn;
+    std::vector<KeyPress> keys;
+    /// Play the intro before the game (always in a window; headless only when asked).
+    bool intro = false;
     bool help = false;
+    bool version = false;
 };
 
 /// Result of parsing: the options, or a one-line reason they were rejected.

@@ -8,15 +8,22 @@
 #include <stdexcept>
 
 #include "app/autoplay_bot.h"
+#include "app/build_info.h"
+#include "app/game_scene_loader.h"
 #include "app/screenshot_moment.h"
 #include "app/stop_signals.h"
 #include "content/game_scene.h"
+#include "content/intro_scene.h"
+#include "debug/debug_key_source.h"
+#include "debug/debug_options.h"
 #include "economy/assets_dir.h"
 #include "economy/game_config.h"
 #include "economy/game_state_service.h"
 #include "economy/gameplay_service.h"
 #include "economy/outside_services.h"
 #include "engine/core/engine_loop.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/core/log.h"
 #include "engine/inject/container.h"
 #include "engine/nav/navigation.h"
@@ -25,7 +32,9 @@
 #include "engine_backend/platform/sdl_native_bridge.h"
 #include "engine_backend/platform/window_shell.h"
 #include "engine_backend/render/gl/gl_scene_renderer.h"
+#include "engine_backend/ui/options_panel_view.h"
 #include "engine/render/screen.h"
+#include "engine/ui/options_panel.h"
 #include "framework/ab_manager.h"
 #include "framework/saved_value.h"
 #include "game/composition_root.h"
@@ -64,12 +73,17 @@ struct GameApp::State {
     std::shared_ptr<GameConfig> config;
     engine::Container container;
     std::unique_ptr<CompositionRoot> root;
-    std::unique_ptr<GameScene> scene;
+    std::unique_ptr<GameScene> scene;                        // null while the intro plays
+    std::unique_ptr<GameSceneLoader> sceneLoader;            // runs with an intro only
     std::unique_ptr<AutoplayBot> bot;
     std::unique_ptr<engine::WindowShell> shell;               // windowed runs only
     std::unique_ptr<engine::GlSceneRenderer> sceneRenderer;  // needs the shell's context: declared after it
     std::optional<MomentFocus> moment;                       // the --screenshot-on moment, once it came
+    std::unique_ptr<KeyScript> keys;                         // --keys
+    bool quitAsked = false;                                  // the debug panel's A/B switch ends the run
     engine::DisposablePtr winCounter;
+    engine::DisposablePtr panelOpener;
+    std::vector<engine::GameObject*> intro;                  // the bootstrap scene's roots
     int levelsWon = 0;
     double lastFlush = 0;
 
@@ -99,6 +113,15 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
     s_->root = std::make_unique<CompositionRoot>(ShippedGameSettings(s_->config));
     s_->root->Install(s_->container);
     s_->analytics.Initialize();
+    DebugOptions::AddFrameworkLiteDependencies(s_->root->gameInstaller.saveSystem());
+    DebugOptions::SetVersionText(BuildInfo::Version());
+    DebugOptions::SetQuitRequest([this] { s_->quitAsked = true; });
+    DebugOptions::Register(engine::OptionsPanel::Instance());
+    if (!options_.keys.empty()) {
+        std::vector<KeyScript::Press> presses;
+        for (const KeyPress& k : options_.keys) presses.push_back({k.key, k.at});
+        s_->keys = std::make_unique<KeyScript>(std::move(presses));
+    }
 
     if (!options_.headless) {
         engine::WindowShell::Options window;
@@ -115,8 +138,18 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
     } else if (options_.screenshot) {
         engine::Log::Warning("--screenshot needs the window; no picture is taken with --headless");
     }
-    s_->scene = std::make_unique<GameScene>(*s_->config, assets, options_.headless);
-    s_->container.InjectScene(s_->loop.scene());
+    if (!options_.headless || options_.intro) {
+        // The bootstrap: the intro plays while the outlines are read in the background; the game scene
+        // comes in when the intro is over. Headless runs go straight in, so their timings stay the same.
+        std::shared_ptr<const GameConfig> config = s_->config;
+        s_->sceneLoader = std::make_unique<GameSceneLoader>(
+            [config, assets] { return GameScene::ReadLevels(*config, assets); },
+            [this](std::vector<engine::LevelGround> grounds, bool replace) { LetInGameScene(std::move(grounds), replace); });
+        s_->intro = IntroScene::Build(*s_->sceneLoader).roots;
+    } else {
+        s_->scene = std::make_unique<GameScene>(*s_->config, assets, options_.headless);
+        s_->container.InjectScene(s_->loop.scene());
+    }
     // Every run starts focused; in a window, the shell reports later changes from SDL.
     s_->loop.NotifyFocus(true);
 
@@ -125,6 +158,12 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
         if (g == GameState::Win) ++s_->levelsWon;
     });
     if (options_.autoplay) s_->bot = std::make_unique<AutoplayBot>(state);
+    if (options_.screenshotOn == ScreenshotMoment::Debug)
+        // The panel over the game, not over the loading map: opened when play first starts.
+        s_->panelOpener = state.state().Subscribe([](const GameState& g) {
+            if (g == GameState::Game && !engine::OptionsPanel::Instance().open())
+                engine::OptionsPanel::Instance().SetOpen(true);
+        });
     s_->loop.AddPhaseCallback(engine::LoopPhase::EndOfFrame, [this] {
         // Wall time, not the run's clock: a headless run's seconds go by hundreds of times faster, and
         // durability is about what a power cut would take, which real time measures.
@@ -139,7 +178,22 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
     });
 }
 
+void GameApp::LetInGameScene(std::vector<engine::LevelGround> grounds, bool replace) {
+    engine::Log::Info("the game scene comes in at " + std::to_string(engine::Time::timeAsDouble()) + " s");
+    if (replace)
+        for (engine::GameObject* root : s_->intro) engine::Destroy(root);
+    s_->intro.clear();
+    s_->scene = std::make_unique<GameScene>(*s_->config, std::move(grounds), options_.headless);
+    s_->container.InjectScene(s_->loop.scene());
+}
+
+bool GameApp::NavMeshFailed() const {
+    return s_->scene && !s_->scene->navMeshFailure().empty();
+}
+
 GameApp::~GameApp() {
+    DebugOptions::AddFrameworkLiteDependencies(nullptr);
+    DebugOptions::SetQuitRequest(nullptr);
     if (s_) {
         OutsideServices::SetAds(nullptr);
         OutsideServices::SetAnalytics(nullptr);
@@ -174,6 +228,7 @@ void GameApp::DrawFrame() {
         s_->sceneRenderer->Render(s_->loop.scene(), shell.drawableWidth(), shell.drawableHeight());
     else
         shell.Clear(kSea);
+    engine::DrawOptionsPanel(engine::OptionsPanel::Instance());
     shell.DrawInterface();
 }
 
@@ -182,18 +237,20 @@ void GameApp::RunHeadless(RunReport& report) {
     long long frame = 0;
     double elapsed = 0;
     const long long defaultFrames = 600;  // a headless run with no stop given ends after 10 s of game
-    while (!StopSignals::Requested()) {
+    while (!StopSignals::Requested() && !s_->quitAsked) {
         if (options_.frames && frame >= *options_.frames) break;
         if (options_.seconds && elapsed >= *options_.seconds) break;
         if (!options_.frames && !options_.seconds && frame >= defaultFrames) break;
         auto start = std::chrono::steady_clock::now();
         if (s_->bot) s_->bot->BeforeFrame();
+        if (s_->keys) s_->keys->BeforeFrame(elapsed);
         s_->loop.Step(static_cast<float>(dt));
+        if (s_->sceneLoader) s_->sceneLoader->Poll();
         auto end = std::chrono::steady_clock::now();
         report.AddFrame(std::chrono::duration<double, std::milli>(end - start).count());
         elapsed += dt;
         ++frame;
-        if (!s_->scene->navMeshFailure().empty()) break;
+        if (NavMeshFailed()) break;
     }
     report.frames = frame;
     report.seconds = elapsed;
@@ -206,7 +263,7 @@ void GameApp::RunWindowed(RunReport& report) {
     Clock::time_point previous = begin;
     long long frame = 0;
     double elapsed = 0;
-    while (!shell.quitRequested() && !StopSignals::Requested()) {
+    while (!shell.quitRequested() && !StopSignals::Requested() && !s_->quitAsked) {
         if (options_.frames && frame >= *options_.frames) break;
         if (options_.seconds && elapsed >= *options_.seconds) break;
         const Clock::time_point start = Clock::now();
@@ -214,14 +271,16 @@ void GameApp::RunWindowed(RunReport& report) {
         if (shell.quitRequested()) break;
         shell.BeginFrame();
         if (s_->bot) s_->bot->BeforeFrame();
+        if (s_->keys) s_->keys->BeforeFrame(elapsed);
         // The first frame has no previous one to measure from; it counts as one frame at 60 Hz.
         double delta = frame == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(start - previous).count();
         if (options_.dtGiven) delta = options_.dt;
         previous = start;
         s_->loop.Step(static_cast<float>(delta));
+        if (s_->sceneLoader) s_->sceneLoader->Poll();
         report.AddFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         ++frame;
-        if (!s_->scene->navMeshFailure().empty()) break;
+        if (NavMeshFailed()) break;
         // On a fixed step the run's clock is the game's, so that --seconds means what it means headless.
         if (options_.dtGiven)
             elapsed += delta;
@@ -261,7 +320,7 @@ int GameApp::Run() {
         report.Write(*options_.report);
     }
     // No area could start without its navmesh: bad content, like an unreadable level at start-up.
-    const std::string navMeshFailure = s_->scene->navMeshFailure();
+    const std::string navMeshFailure = s_->scene ? s_->scene->navMeshFailure() : std::string();
     if (!navMeshFailure.empty()) {
         std::fprintf(stderr, "tiny-nations: %s\n", navMeshFailure.c_str());
         return 1;

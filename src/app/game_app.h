@@ -3,9 +3,11 @@
 // stepped until the command line says stop; headless, or in a window that shows the scene and the interface.
 
 #include <memory>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/run_report.h"
+#include "engine/nav/level_ground.h"
 
 namespace game {
 
@@ -31,6 +33,10 @@ private:
     /// The scene, then the interface, into the window's back buffer.
     void DrawFrame();
     void FillReport(RunReport& report);
+    /// The bootstrap's end: builds the game scene from the outlines read in the background and injects
+    /// it; `replace` removes the intro.
+    void LetInGameScene(std::vector<engine::LevelGround> grounds, bool replace);
+    bool NavMeshFailed() const;
     CommandLine options_;
     std::unique_ptr<State> s_;
 };

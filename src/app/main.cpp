@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/build_info.h"
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/stop_signals.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "framework/build_number_container.h"
+#include "framework/resources.h"
 #include "framework/utils/ienumerable_extensions.h"
 #include "framework/utils/linq_extensions.h"
 
@@ -28,6 +31,13 @@ int main(int argc, char** argv) {
         std::fputs(game::UsageText().c_str(), stdout);
         return 0;
     }
+    if (opt.version) {
+        std::printf("tiny-nations %s (build %d)\n", game::BuildInfo::Version(), game::BuildInfo::Number());
+        return 0;
+    }
+    // The build number the build wrote travels with the program as its resource.
+    game::Resources::Register(game::BuildNumberContainer::kResourcePath,
+                              game::BuildNumberContainer::ResourceText(game::BuildInfo::Number()));
     // Every random source follows --seed, so a headless run repeats exactly.
     const unsigned long long seed = opt.seed.value_or(game::CommandLine::kDefaultSeed);
     engine::Random::InitState(seed);

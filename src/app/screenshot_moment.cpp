@@ -3,12 +3,14 @@
 #include <vector>
 
 #include "content/bubble_prefabs.h"
+#include "debug/show_fps.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/options_panel.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
@@ -102,6 +104,16 @@ std::optional<MomentFocus> WinMoment(const engine::Scene& scene) {
     if (!headline || headline->plainText().empty() || !headline->isActiveAndEnabled()) return std::nullopt;
     return MomentFocus{headline->rectTransform().ScreenCenter()};
 }
+// An ImGui window that sizes itself is drawn from its second frame on; a third leaves a margin.
+constexpr int kPanelSettledFrames = 3;
+
+std::optional<MomentFocus> DebugMoment(const engine::Scene& scene) {
+    const engine::OptionsPanel& panel = engine::OptionsPanel::Instance();
+    if (!panel.open() || panel.framesShown() < kPanelSettledFrames) return std::nullopt;
+    const ShowFps* fps = scene.FindObjectOfType<ShowFps>();
+    if (!fps || fps->text().empty()) return std::nullopt;
+    return MomentFocus{panel.shownRect().center()};
+}
 }  // namespace
 
 std::optional<MomentFocus> FindMoment(ScreenshotMoment moment, const engine::Scene& scene) {
@@ -112,6 +124,8 @@ std::optional<MomentFocus> FindMoment(ScreenshotMoment moment, const engine::Sce
             return BubbleMoment(scene);
         case ScreenshotMoment::Win:
             return WinMoment(scene);
+        case ScreenshotMoment::Debug:
+            return DebugMoment(scene);
     }
     return std::nullopt;
 }

@@ -20,8 +20,9 @@ struct MomentFocus {
 
 /// Tells whether `moment` holds in `scene` right now: the mating-speed button at full size with its hint
 /// (tutorial), a grown birth bubble whose ball is wholly on screen and not behind the interface (bubble),
-/// the win screen at full size with its headline written (win). Returns the focus when it does: the
-/// button's centre, the ball's centre, the headline's centre.
+/// the win screen at full size with its headline written (win), the options panel drawn and settled with
+/// the frame rate shown (debug). Returns the focus when it does: the button's centre, the ball's centre,
+/// the headline's centre, the panel's centre.
 std::optional<MomentFocus> FindMoment(ScreenshotMoment moment, const engine::Scene& scene);
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "content/bubble_prefabs.h"
 #include "content/camera_rig.h"
+#include "content/debug_tools.h"
 #include "content/hud_scene.h"
 #include "content/landmarks.h"
 #include "content/nav_mesh_loader.h"
@@ -120,6 +121,7 @@ void BuildHudAndPanels() {
     HudScene::BuildWinScreen();
     GameObject::Create("TimedInterstitial")->AddComponent<TimedInterstitial>();
     GameObject::Create("Banner")->AddComponent<BannerController>();
+    DebugTools::Build();
 }
 
 void BuildInput() {
@@ -131,7 +133,7 @@ void BuildInput() {
 
 }  // namespace
 
-GameScene::GameScene(const GameConfig& config, const std::string& assetsDir, bool headless) {
+std::vector<engine::LevelGround> GameScene::ReadLevels(const GameConfig& config, const std::string& assetsDir) {
     std::vector<engine::LevelGround> grounds;
     for (const Level& level : config.levels) {
         std::string path = assetsDir + "/" + level.file;
@@ -139,9 +141,17 @@ GameScene::GameScene(const GameConfig& config, const std::string& assetsDir, boo
         if (!text) throw std::runtime_error("cannot read level file '" + path + "'");
         engine::LevelGround ground = engine::ParseLevelGround(*text, path);
         ground.id = level.id;
-        BuildArea(level, ground);
         grounds.push_back(std::move(ground));
     }
+    return grounds;
+}
+
+GameScene::GameScene(const GameConfig& config, const std::string& assetsDir, bool headless)
+    : GameScene(config, ReadLevels(config, assetsDir), headless) {}
+
+GameScene::GameScene(const GameConfig& config, std::vector<engine::LevelGround> grounds, bool headless) {
+    if (grounds.size() != config.levels.size()) throw std::invalid_argument("GameScene: one outline per level");
+    for (size_t i = 0; i < grounds.size(); ++i) BuildArea(config.levels[i], grounds[i]);
     BuildCameraRig();
     BuildHudAndPanels();
     BuildInput();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/nav/level_ground.h"
 
 namespace engine {
 class NavBuildJob;
@@ -25,6 +26,11 @@ public:
     /// content) and places the scene's objects; the navmeshes arrive a few frames later (on the first
     /// frame when headless, so that seeded runs repeat).
     GameScene(const GameConfig& config, const std::string& assetsDir, bool headless);
+    /// The same from outlines read beforehand (ReadLevels), in the config's level order.
+    GameScene(const GameConfig& config, std::vector<engine::LevelGround> grounds, bool headless);
+    /// Reads and parses every level outline the config names; throws std::runtime_error naming the file on
+    /// bad content. Touches no scene, so it may run on a worker thread while another scene plays.
+    static std::vector<engine::LevelGround> ReadLevels(const GameConfig& config, const std::string& assetsDir);
     ~GameScene();
     GameScene(const GameScene&) = delete;
     GameScene& operator=(const GameScene&) = delete;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "content/ui_skins.h"
 #include "economy/offline_earnings.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
@@ -23,6 +24,7 @@
 #include "ui/icon_wiggle.h"
 #include "ui/settings_panel.h"
 #include "ui/ui_safe_area_scaler.h"
+#include "ui/ui_skin.h"
 
 namespace game {
 namespace {
@@ -72,6 +74,15 @@ UIImage* Icon(const char* name, Transform* parent, Vec2 anchor, float size, Vec2
     return Image(Rect(name, parent, anchor, {size, size}, position), sprite, Color::White(), false);
 }
 
+// Gives the picture its look from `slot` of the HUD's current skin (and teaches a skin without one the look
+// it has now).
+UIImage* Skinned(UIImage* image, UISkinGraphic slot) {
+    auto* skinned = image->gameObject().AddComponent<UISkinImage>();
+    skinned->_graphic = slot;
+    skinned->OnValidate();
+    return image;
+}
+
 UIText* Label(GameObject* o, std::string text, float size, Color color = Color::White(), bool bold = false) {
     auto* label = o->AddComponent<UIText>();
     label->SetText(std::move(text));
@@ -111,7 +122,7 @@ GameObject* InterfaceCanvas(const char* name, int order) {
 // out while haptics are off.
 HapticToggleButton* BuildHapticToggle(Transform* topBar) {
     GameObject* o = Rect("HapticToggle", topBar, {1, 1}, {110, 110}, {-30, 0}, {1, 1});
-    Image(o, "", kPanelDark);
+    Skinned(Image(o, "", kPanelDark), UISkinGraphic::SidebarBtnBackground);
     auto* clickable = o->AddComponent<engine::UIButton>();
     auto* toggle = o->AddComponent<HapticToggleButton>();
     Icon("Icon", &o->transform(), {0.5f, 0.5f}, 84, {}, "emoji:1f4f3");
@@ -131,7 +142,8 @@ void BuildTopBar(HudScene& hud, Transform* safeArea) {
 
     GameObject* moneyFrame = Rect("MoneyFrame", t, {0, 1}, {330, 110}, {30, 0}, {0, 1});
     Image(moneyFrame, "", kPanelDark, false);
-    UIImage* coin = Icon("CoinIcon", &moneyFrame->transform(), {0, 0.5f}, 96, {58, 0}, "emoji:1f4b0");
+    UIImage* coin = Skinned(Icon("CoinIcon", &moneyFrame->transform(), {0, 0.5f}, 96, {58, 0}, "emoji:1f4b0"),
+                            UISkinGraphic::CurrencyMoney);
     ui.coinTarget = &coin->gameObject();
     GameObject* moneyText = Span("Money", &moneyFrame->transform(), {0, 0}, {1, 1}, {-120, 0}, {55, 0});
     ui.money = Label(moneyText, "0", 60, Color::White(), true);
@@ -141,13 +153,15 @@ void BuildTopBar(HudScene& hud, Transform* safeArea) {
 
     GameObject* counterFrame = Rect("PopulationFrame", t, {0.5f, 1}, {320, 120}, {0, 0}, {0.5f, 1});
     Image(counterFrame, "", kPanelDark, false);
-    Icon("PeopleIcon", &counterFrame->transform(), {0, 0.5f}, 90, {60, 0}, "emoji:1f46b");
+    Skinned(Icon("PeopleIcon", &counterFrame->transform(), {0, 0.5f}, 90, {60, 0}, "emoji:1f46b"),
+            UISkinGraphic::CurrencyPop);
     GameObject* count = Span("WorkerCount", &counterFrame->transform(), {0, 0}, {1, 1}, {-110, 0}, {50, 0});
     ui.workerCount = Label(count, "0", 64, Color::White(), true);
 
     GameObject* barBack = Rect("ProgressBar", t, {0.5f, 1}, {760, 60}, {0, -145}, {0.5f, 1});
-    Image(barBack, "", kPanelDark, false);
-    UIImage* fill = Image(Stretch("Fill", &barBack->transform(), {6, 6}), "", kGreen, false);
+    Skinned(Image(barBack, "", kPanelDark, false), UISkinGraphic::ProgressBarFrame);
+    UIImage* fill =
+        Skinned(Image(Stretch("Fill", &barBack->transform(), {6, 6}), "", kGreen, false), UISkinGraphic::ProgressBarBackground);
     fill->SetType(UIImage::Type::Filled);
     fill->SetFillMethod(UIImage::FillMethod::Horizontal);
     fill->SetFillAmount(0);
@@ -164,27 +178,28 @@ struct ButtonLook {
     const char* title;
     const char* icon;
     float anchorX;
+    UISkinGraphic iconSlot;
 };
 
 BuyButton* BuildBuyButton(Transform* row, const ButtonLook& look) {
     GameObject* o = Rect(look.name, row, {look.anchorX, 0}, {320, 320}, {0, 0}, {0.5f, 0});
     // A canvas of its own, so that the tutorial can hide it without touching its state.
     o->AddComponent<engine::Canvas>();
-    Image(o, "", kCardLight);
+    Skinned(Image(o, "", kCardLight), UISkinGraphic::UpgradeBackground);
     auto* clickable = o->AddComponent<engine::UIButton>();
     auto* button = o->AddComponent<BuyButton>();
     Transform* t = &o->transform();
 
     UIImage* adBg = Image(Stretch("AdBackground", t), "", Color(1.0f, 0.72f, 0.2f, 1), false);
     adBg->SetEnabled(false);
-    Icon("Icon", t, {0.5f, 1}, 130, {0, -85}, look.icon);
+    Skinned(Icon("Icon", t, {0.5f, 1}, 130, {0, -85}, look.icon), look.iconSlot);
     Label(Rect("Title", t, {0.5f, 1}, {300, 50}, {0, -180}), look.title, 38, kTextDark, true);
     button->levelText =
         Label(Rect("Level", t, {0.5f, 1}, {300, 44}, {0, -215}), BuyButton::LevelLabel(0), 36, kTextDark);
 
     GameObject* priceTag = Rect("PriceTag", t, {0.5f, 0}, {280, 70}, {0, 16}, {0.5f, 0});
     Image(priceTag, "", kGreen, false);
-    Icon("Coin", &priceTag->transform(), {0, 0.5f}, 56, {40, 0}, "emoji:1f4b0");
+    Skinned(Icon("Coin", &priceTag->transform(), {0, 0.5f}, 56, {40, 0}, "emoji:1f4b0"), UISkinGraphic::CurrencyMoney);
     button->costText = Label(Span("Cost", &priceTag->transform(), {0, 0}, {1, 1}, {-70, 0}, {30, 0}), "0", 40,
                              Color::White(), true);
     button->priceTag = priceTag;
@@ -223,6 +238,14 @@ GameObject* BuildHint(Transform* parent, Vec2 anchor, Vec2 position, const char*
 void BuildPlayHud(HudScene& hud) {
     GameObject* canvas = InterfaceCanvas("HUD", HudScene::kHudOrder);
     hud.hapticPopulator = canvas->GetComponent<UIHapticPopulator>();
+    // The skins: the default one until the remote value picks one.
+    auto* skins = canvas->AddComponent<UISkinManager>();
+    skins->_currentSkins = {UISkins::Default()};
+    auto* skinAB = canvas->AddComponent<UISkinAB>();
+    skinAB->defaultSkin = skins->_currentSkins.front();
+    skinAB->testSkin = UISkins::Sunset();
+    skinAB->key = UISkins::kRemoteKey;
+    skinAB->containsValue = UISkins::kSunsetValue;
     GameObject* panel = Stretch("GameUI", &canvas->transform());
     auto* ui = panel->AddComponent<GameUI>();
     hud.gameUI = ui;
@@ -244,9 +267,10 @@ void BuildPlayHud(HudScene& hud) {
     ui->welcome = card;
 
     GameObject* row = Span("Upgrades", safe, {0, 0}, {1, 0}, {0, 320}, {0, 0}, {0.5f, 0});
-    const std::array<ButtonLook, 3> looks{{{"MatingSpeed", "Mating speed", "emoji:1f498", 1.0f / 6},
-                                           {"BabyRate", "Baby rate", "emoji:1f476", 3.0f / 6},
-                                           {"Aging", "Aging", "emoji:23f3", 5.0f / 6}}};
+    const std::array<ButtonLook, 3> looks{
+        {{"MatingSpeed", "Mating speed", "emoji:1f498", 1.0f / 6, UISkinGraphic::UpgradeMatingSpeedIcon},
+         {"BabyRate", "Baby rate", "emoji:1f476", 3.0f / 6, UISkinGraphic::UpgradeBabyRateIcon},
+         {"Aging", "Aging", "emoji:23f3", 5.0f / 6, UISkinGraphic::UpgradeAgingSpeedIcon}}};
     ui->matingSpeed = BuildBuyButton(&row->transform(), looks[0]);
     ui->babyRate = BuildBuyButton(&row->transform(), looks[1]);
     ui->agingRate = BuildBuyButton(&row->transform(), looks[2]);

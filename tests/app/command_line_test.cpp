@@ -65,6 +65,21 @@ TEST(CommandLineTest, RefusesBadArgumentsWithOneLineNamingTheOption) {
         {{"--ads", "maybe"}, "--ads"},
         {{"--screenshot-on", "lunch", "--screenshot", "x.png"}, "--screenshot-on"},
         {{"--frobnicate"}, "--frobnicate"},
+        // debug keys: KEY@SECONDS, the debug letters and the panel's keys only
+        {{"--keys", ""}, "--keys"},
+        {{"--keys", "J"}, "--keys"},
+        {{"--keys", "J@"}, "--keys"},
+        {{"--keys", "@5"}, "--keys"},
+        {{"--keys", "j@5"}, "--keys"},
+        {{"--keys", "X@5"}, "--keys"},
+        {{"--keys", "J@-1"}, "--keys"},
+        {{"--keys", "J@ 5"}, "--keys"},
+        {{"--keys", "J@5,"}, "--keys"},
+        {{"--keys", "J@5,,R@6"}, "--keys"},
+        {{"--keys", "J@2e9"}, "--keys"},
+        {{"--keys", "J@1", "--keys", "R@2"}, "--keys"},
+        {{"--screenshot-on", "debug"}, "--screenshot-on"},
+        {{"--intro", "--intro"}, "--intro"},
     };
     for (const Refused& c : cases) {
         std::string shown;
@@ -98,6 +113,27 @@ TEST(CommandLineTest, TakesGoodValuesExactly) {
     ASSERT_EQ(upper.error, "");
     EXPECT_EQ(upper.options.dt, 1.0f);
     EXPECT_EQ(upper.options.frames, 9223372036854775807ll);
+}
+
+TEST(CommandLineTest, TakesDebugKeysInOrderWithTheirRunTimes) {
+    const ParseResult r = Parse({"--keys", "J@12.5,R@30,F1@0,`@1,V@1e9", "--intro", "--version"});
+    ASSERT_EQ(r.error, "");
+    const std::vector<KeyPress>& keys = r.options.keys;
+    ASSERT_EQ(keys.size(), 5u);
+    EXPECT_EQ(keys[0].key, engine::Key::J);
+    EXPECT_EQ(keys[0].at, 12.5);
+    EXPECT_EQ(keys[1].key, engine::Key::R);
+    EXPECT_EQ(keys[1].at, 30.0);
+    EXPECT_EQ(keys[2].key, engine::Key::F1);
+    EXPECT_EQ(keys[3].key, engine::Key::BackQuote);
+    EXPECT_EQ(keys[4].key, engine::Key::V);
+    EXPECT_EQ(keys[4].at, 1e9);
+    EXPECT_TRUE(r.options.intro);
+    EXPECT_TRUE(r.options.version);
+
+    const ParseResult moment = Parse({"--screenshot-on", "debug", "--screenshot", "d.png"});
+    ASSERT_EQ(moment.error, "");
+    EXPECT_EQ(moment.options.screenshotOn, ScreenshotMoment::Debug);
 }
 
 }  // namespace

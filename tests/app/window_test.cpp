@@ -201,6 +201,37 @@ TEST_F(MomentTest, BirthBubbleShowsOverTheMother) {
     EXPECT_GT(m.report["frames"].get<long long>(), 100) << "a bubble before any courting?";
 }
 
+TEST_F(MomentTest, DebugPanelShowsItsEntriesOverTheGameWithTheFrameRate) {
+    Moment m;
+    ASSERT_NO_FATAL_FAILURE(Capture("debug", "--seconds 30", m));
+    const Picture& p = m.picture;
+    // The panel: a dark grey window over the game at the focus, its entries' light text and blue buttons.
+    const auto grey = [](const uint8_t* c) {
+        return c[0] < 70 && std::abs(c[0] - c[1]) < 14 && std::abs(c[1] - c[2]) < 24;
+    };
+    const auto light = [](const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+    const auto blue = [](const uint8_t* c) { return c[2] > c[0] + 40 && c[2] > 90 && c[1] < 140; };
+    EXPECT_GT(CountPixels(p, m.x, m.y, 150, 100, grey), 301 * 201 / 10) << "no panel at the focus";
+    EXPECT_GT(CountPixels(p, m.x, m.y, 190, 130, light), 400) << "no entry texts on the panel";
+    EXPECT_GT(CountPixels(p, m.x, m.y, 190, 130, blue), 2000) << "no entry buttons on the panel";
+    // The frame rate in green above it, at the top left under the money.
+    const auto green = [](const uint8_t* c) { return c[1] > 200 && c[0] < 190 && c[0] > 100 && c[2] < 140; };
+    EXPECT_GT(CountPixels(p, 80, 210, 70, 25, green), 30) << "no frame rate label";
+}
+
+TEST_F(MomentTest, TheSunsetSkinRepaintsTheUpgradeCardsAndTheProgressBar) {
+    const fs::path remote = dir / "remote.json";
+    std::ofstream(remote) << R"({"uiSkin": "sunset"})";
+    Moment m;
+    ASSERT_NO_FATAL_FAILURE(Capture("tutorial", "--seconds 30 --remote-config '" + remote.string() + "'", m));
+    const Picture& p = m.picture;
+    const auto peach = [](const uint8_t* c) { return c[0] > 240 && c[1] > 200 && c[1] < 235 && c[2] > 150 && c[2] < 195; };
+    EXPECT_GT(CountPixels(p, m.x, m.y, 70, 70, peach), 141 * 141 / 3) << "the card keeps the default colour";
+    // The progress bar's frame is plum instead of the default dark blue.
+    const auto plum = [](const uint8_t* c) { return c[0] > 60 && c[1] < 80 && c[0] > c[1] + 25; };
+    EXPECT_GT(CountPixels(p, 150, 97, 60, 8, plum), 60 * 8) << "the progress bar keeps the default colour";
+}
+
 TEST_F(MomentTest, WinScreenNamesTheCountry) {
     Moment m;
     ASSERT_NO_FATAL_FAILURE(Capture("win", "--seconds 1200", m));

@@ -347,3 +347,84 @@ TEST(Scenario, AGarbageValueFileReadsAsItsDefaultWithOneWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+int SavedInt(const DataDir& dir, const char* key) {
+    return json::parse(ReadFile(dir.path() / "save6" / key)).get<int>();
+}
+
+TEST(Scenario, TheResetKeyAfterAWinStartsTheUnitedKingdomAfresh) {
+    DataDir dir("reset-key");
+    RunResult won = RunGame(dir, "--autoplay --seed 1 --seconds 1200");
+    ASSERT_EQ(won.exitCode, 0) << won.log;
+    ASSERT_GE(won.report["levelsWon"].get<int>(), 1);
+    ASSERT_NE(won.report["currentArea"], "uk");
+
+    // No bot: after the wipe nothing but the restart of the area may change the values.
+    RunResult reset = RunGame(dir, "--seed 1 --keys J@60 --seconds 70");
+    ASSERT_EQ(reset.exitCode, 0) << reset.log;
+    EXPECT_EQ(reset.report["errors"].get<int>(), 0) << reset.log;
+    EXPECT_EQ(reset.report["money"].get<int>(), 700) << reset.report.dump(2);
+    EXPECT_EQ(reset.report["unlockedAreas"], json::array({"uk"}));
+    EXPECT_EQ(reset.report["currentArea"], "uk");
+    EXPECT_EQ(SavedInt(dir, "male"), 1);
+    EXPECT_EQ(SavedInt(dir, "female"), 1);
+    EXPECT_EQ(ReadFile(dir.path() / "save6" / "tutorialShown"), "false");
+    EXPECT_EQ(CountLines(reset.log, "Debug: wiping all saved values"), 1) << reset.log;
+    // The reload starts uk; the people of the old area then die while the counters read 0, which restarts it.
+    EXPECT_EQ(CountLines(reset.log, "JUBLY LEVEL START: 0 uk"), 2) << reset.log;
+}
+
+TEST(Scenario, TheReloadAndCashKeysChangeNothing) {
+    // Nothing reacts to R, C, B or V: a seeded run with the key pressed plays exactly as one without.
+    DataDir base("keys-base");
+    RunResult baseline = RunGame(base, "--autoplay --seed 3 --seconds 150");
+    ASSERT_EQ(baseline.exitCode, 0) << baseline.log;
+    for (const char* key : {"R", "C", "B", "V"}) {
+        DataDir dir(std::string("keys-") + key);
+        RunResult pressed = RunGame(dir, std::string("--autoplay --seed 3 --seconds 150 --keys ") + key + "@20," + key +
+                                             "@75.5");
+        ASSERT_EQ(pressed.exitCode, 0) << key << "\n" << pressed.log;
+        for (const char* field : {"levelsWon", "unlockedAreas", "population", "alive", "money", "errors"})
+            EXPECT_EQ(pressed.report[field], baseline.report[field]) << key << ": " << field;
+    }
+    // The same run with N pressed is a different one: the keys do reach the game.
+    DataDir next("keys-N");
+    RunResult reloaded = RunGame(next, "--autoplay --seed 3 --seconds 150 --keys N@75.5");
+    ASSERT_EQ(reloaded.exitCode, 0) << reloaded.log;
+    EXPECT_EQ(CountLines(reloaded.log, "JUBLY LEVEL START: 0 uk"), 2) << reloaded.log;
+}
+
+TEST(Scenario, AHeadlessIntroLetsTheGameInJustAfterItEnds) {
+    DataDir dir("intro");
+    RunResult intro = RunGame(dir, "--intro --seed 1 --seconds 10");
+    ASSERT_EQ(intro.exitCode, 0) << intro.log;
+    EXPECT_EQ(CountLines(intro.log, "the game scene comes in at 2.6"), 1) << intro.log;
+    EXPECT_EQ(CountLines(intro.log, "JUBLY LEVEL START: 0 uk"), 1) << intro.log;
+    EXPECT_EQ(intro.report["alive"].get<int>(), 2);
+
+    DataDir plain("no-intro");
+    RunResult direct = RunGame(plain, "--seed 1 --seconds 10");
+    ASSERT_EQ(direct.exitCode, 0) << direct.log;
+    EXPECT_EQ(CountLines(direct.log, "the game scene comes in"), 0) << "headless runs skip the intro unless asked";
+}
+
+TEST(Scenario, TheSkinSwitchRefreshesOnceAndTheAlternativeSkinTakesTheHud) {
+    DataDir dir("skin");
+    fs::path remote = dir.path() / "remote.json";
+    std::ofstream(remote) << R"({"uiSkin": "sunset"})";
+    RunResult sunset = RunGame(dir, "--seed 1 --frames 60 --remote-config '" + remote.string() + "'");
+    ASSERT_EQ(sunset.exitCode, 0) << sunset.log;
+    EXPECT_EQ(CountLines(sunset.log, "Refreshing UI Skins"), 1) << sunset.log;
+    EXPECT_EQ(CountLines(sunset.log, "UI Skin for CoinIcon updated from Sunset"), 1) << sunset.log;
+    EXPECT_GE(CountLines(sunset.log, " updated from Sunset"), 9) << sunset.log;
+    EXPECT_EQ(sunset.report["errors"].get<int>(), 0) << sunset.log;
+
+    DataDir plain("skin-default");
+    RunResult normal = RunGame(plain, "--seed 1 --frames 60");
+    EXPECT_EQ(CountLines(normal.log, "Refreshing UI Skins"), 1) << normal.log;
+    EXPECT_EQ(CountLines(normal.log, " updated from Sunset"), 0) << normal.log;
+}
+
+}  // namespace

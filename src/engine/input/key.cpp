@@ -7,7 +7,7 @@ constexpr int32_t kF1 = static_cast<int32_t>(Key::F1);
 constexpr int32_t kRight = static_cast<int32_t>(Key::Right);
 constexpr int32_t kLeftCtrl = static_cast<int32_t>(Key::LeftCtrl);
 
-// Dense layout: the five named control keys, digits, letters, Delete, F-keys, arrows, modifiers.
+// Dense layout: the five named control keys, digits, letters, Delete, F-keys, arrows, modifiers, back-quote.
 constexpr int kDigits = 5, kLetters = kDigits + 10, kDelete = kLetters + 26, kFKeys = kDelete + 1,
               kArrows = kFKeys + 12, kModifiers = kArrows + 4;
 
@@ -21,9 +21,10 @@ const char* const kNames[kKeyCount] = {
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
     "Right", "Left", "Down", "Up",
     "LeftCtrl", "LeftShift", "LeftAlt", "LeftGui", "RightCtrl", "RightShift", "RightAlt",
+    "BackQuote",
 };
 // clang-format on
-static_assert(kModifiers + 7 == kKeyCount, "the dense key layout must cover Key exactly");
+static_assert(kModifiers + 7 + 1 == kKeyCount, "the dense key layout must cover Key exactly");
 
 }  // namespace
 
@@ -42,6 +43,8 @@ int KeyIndex(Key key) {
             return 4;
         case 127:
             return kDelete;
+        case '`':
+            return kModifiers + 7;  // added after the modifiers, so the older indices stay
         default:
             break;
     }

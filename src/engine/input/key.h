@@ -21,11 +21,12 @@ enum class Key : int32_t {
     F1 = 0x4000003A, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Right = 0x4000004F, Left, Down, Up,
     LeftCtrl = 0x400000E0, LeftShift, LeftAlt, LeftGui, RightCtrl, RightShift, RightAlt,
+    BackQuote = '`',
 };
 // clang-format on
 
 /// Number of keys in Key.
-constexpr int kKeyCount = 5 + 10 + 26 + 1 + 12 + 4 + 7;
+constexpr int kKeyCount = 5 + 10 + 26 + 1 + 12 + 4 + 7 + 1;
 
 /// Dense index of a key in [0, kKeyCount), or -1 for a value that names no Key.
 int KeyIndex(Key key);
