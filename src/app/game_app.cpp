@@ -9,6 +9,7 @@
 
 #include "app/autoplay_bot.h"
 #include "app/screenshot_moment.h"
+#include "app/view_metrics.h"
 #include "app/stop_signals.h"
 #include "content/game_scene.h"
 #include "economy/assets_dir.h"
@@ -64,6 +65,7 @@ struct GameApp::State {
     std::unique_ptr<AutoplayBot> bot;
     std::unique_ptr<engine::WindowShell> shell;               // windowed runs only
     std::unique_ptr<engine::GlSceneRenderer> sceneRenderer;  // needs the shell's context: declared after it
+    BubbleHudWatch bubbleWatch;                              // bubbles drawn over the HUD's buttons
     std::optional<MomentFocus> moment;                       // the --screenshot-on moment, once it came
     engine::DisposablePtr winCounter;
     int levelsWon = 0;
@@ -152,6 +154,10 @@ void GameApp::FillReport(RunReport& r) {
     s_->loop.scene().FindObjectsOfType(people);
     r.alive = static_cast<int>(std::count_if(people.begin(), people.end(), [](Human* h) { return h->alive(); }));
     r.errors = engine::Log::ErrorCount();
+    const ViewSizes view = MeasureView(s_->loop.scene());
+    r.medianPersonPx = view.medianPersonPx;
+    r.minBubblePx = view.minBubblePx;
+    r.bubbleHudOverlapFrames = s_->bubbleWatch.overlapFrames();
     const ABManager& ab = s_->container.Resolve<ABManager>();
     if (ab.loaded()) {
         const RemoteValue* features = ab.values().Find("features");
@@ -182,6 +188,7 @@ void GameApp::RunHeadless(RunReport& report) {
         s_->loop.Step(static_cast<float>(dt));
         auto end = std::chrono::steady_clock::now();
         report.AddFrame(std::chrono::duration<double, std::milli>(end - start).count());
+        if (options_.report) s_->bubbleWatch.Check(s_->loop.scene());
         elapsed += dt;
         ++frame;
         if (!s_->scene->navMeshFailure().empty()) break;
@@ -212,6 +219,7 @@ void GameApp::RunWindowed(RunReport& report) {
         s_->loop.Step(static_cast<float>(delta));
         report.AddFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         ++frame;
+        if (options_.report) s_->bubbleWatch.Check(s_->loop.scene());
         if (!s_->scene->navMeshFailure().empty()) break;
         // On a fixed step the run's clock is the game's, so that --seconds means what it means headless.
         if (options_.dtGiven)

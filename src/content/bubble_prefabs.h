@@ -10,12 +10,12 @@ class TrailRenderer;
 namespace game::BubblePrefabs {
 
 /// [Units: wu] Radius of the bubbles' glass balls.
-inline constexpr float kBirthBubbleRadius = 2.2f;
-inline constexpr float kMoneyBubbleRadius = 1.0f;
+inline constexpr float kBirthBubbleRadius = 2.6f;
+inline constexpr float kMoneyBubbleRadius = 1.6f;
 /// [Units: wu] Height of a ball's centre above the bubble's origin (the mother's feet, or the ground
-/// beside her), so the ball floats over the ground instead of sinking half into it.
-inline constexpr float kBirthBubbleHeight = 3.0f;
-inline constexpr float kMoneyBubbleHeight = 1.0f;
+/// beside her), so the ball floats over the ground (and over the mother's head) instead of sinking into it.
+inline constexpr float kBirthBubbleHeight = 5.0f;
+inline constexpr float kMoneyBubbleHeight = 1.8f;
 /// [Units: wu] How much larger than its ball a bubble's pick sphere (on the "Bubble" layer) is: enough to
 /// hold the origin too, so a tap aimed at where the bubble stands still pops it.
 inline constexpr float kPickMargin = 0.7f;

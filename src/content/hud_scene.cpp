@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "economy/hud_link.h"
 #include "economy/offline_earnings.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
@@ -122,7 +123,7 @@ HapticToggleButton* BuildHapticToggle(Transform* topBar) {
     return toggle;
 }
 
-void BuildTopBar(HudScene& hud, Transform* safeArea) {
+GameObject* BuildTopBar(HudScene& hud, Transform* safeArea) {
     GameUI& ui = *hud.gameUI;
     GameObject* bar = Span("TopBar", safeArea, {0, 1}, {1, 1}, {0, 330}, {0, -20}, {0.5f, 1});
     Transform* t = &bar->transform();
@@ -155,6 +156,7 @@ void BuildTopBar(HudScene& hud, Transform* safeArea) {
     GameObject* births = Rect("BirthsPerSecond", t, {0.5f, 1}, {420, 64}, {30, -215}, {0.5f, 1});
     Icon("BirthsIcon", &births->transform(), {0, 0.5f}, 60, {-10, 0}, "emoji:1f476");
     ui.babiesPerSecond = Label(Stretch("Text", &births->transform()), "0 /s", 42, Color::White(), true);
+    return bar;
 }
 
 struct ButtonLook {
@@ -228,7 +230,7 @@ void BuildPlayHud(HudScene& hud) {
     GameObject* safeArea = Stretch("SafeArea", &panel->transform());
     safeArea->AddComponent<UISafeAreaScaler>();
     Transform* safe = &safeArea->transform();
-    BuildTopBar(hud, safe);
+    GameObject* topBar = BuildTopBar(hud, safe);
 
     GameObject* welcome = Rect("Welcome", safe, {0.5f, 0.64f}, {880, 190});
     Image(welcome, "", Color(1, 1, 1, 0.92f));
@@ -248,6 +250,7 @@ void BuildPlayHud(HudScene& hud) {
     ui->matingSpeed = BuildBuyButton(&row->transform(), looks[0]);
     ui->babyRate = BuildBuyButton(&row->transform(), looks[1]);
     ui->agingRate = BuildBuyButton(&row->transform(), looks[2]);
+    HudLink::SetPlayfieldEdges(topBar, row);
 
     ui->tutorials[GameUI::kHintMating] =
         BuildHint(safe, {looks[0].anchorX, 0}, {110, 330}, "Buy mating speed!", "emoji:1f447");

@@ -7,6 +7,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/object.h"
+#include "engine/render/screen.h"
 
 namespace engine {
 class GameObject;
@@ -23,6 +24,12 @@ public:
     /// Null clears it.
     static void SetCoinTarget(engine::Transform* target);
 
+    /// The part of the screen the HUD leaves free for the world, in screen pixels: below the bottom edge of
+    /// `top` (the counters) and above the top edge of `bottom` (the button bar). An edge whose object is
+    /// unset, gone or inactive falls back to the screen's edge. Tappable things keep inside it.
+    static engine::Rect Playfield();
+    static void SetPlayfieldEdges(engine::GameObject* top, engine::GameObject* bottom);
+
     /// The tutorial step counter: 0 at process start, +1 per upgrade bought or earned, 100 once the
     /// tutorial is done. Not saved.
     static int32_t tutorialProgress() { return state().tutorialProgress; }
@@ -34,6 +41,7 @@ private:
     /// What the HUD last wrote; a reset returns to the process's start.
     struct State {
         engine::Ref<engine::GameObject> coinTarget;
+        engine::Ref<engine::GameObject> playfieldTop, playfieldBottom;
         int32_t tutorialProgress = 0;
         void ResetForTests() { *this = State{}; }
     };

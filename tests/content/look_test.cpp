@@ -78,11 +78,14 @@ TEST(EffectLookTest, HeartsBubblesAndTheTapBurstAreDrawnShapes) {
     for (const engine::Prefab* bubble : {&BubblePrefabs::BirthBubble(), &BubblePrefabs::MoneyBubble()}) {
         GameObject* root = bubble->Instantiate({10, 5, 20}, engine::Quat::Identity());
         const auto parts = shapesUnder(root);
-        ASSERT_EQ(parts.size(), 2u) << bubble->name();
         const ShapeRenderer* glass = nullptr;
-        for (const ShapeRenderer* s : parts)
+        const ShapeRenderer* rim = nullptr;
+        for (const ShapeRenderer* s : parts) {
             if (s->shape == engine::Shape::Sphere && s->color.a < 1) glass = s;
+            if (s->shape == engine::Shape::Ring && s->color.a >= 1) rim = s;
+        }
         ASSERT_NE(glass, nullptr) << bubble->name() << " is a see-through ball";
+        EXPECT_NE(rim, nullptr) << bubble->name() << " has an opaque rim";
         // The ball floats on the ground, and the pick sphere holds both the ball and the bubble's origin
         // (where a tap aimed at the bubble lands).
         const engine::Bounds ball = glass->bounds();
