@@ -61,7 +61,15 @@ engine::Prefab MakeBubble(const std::string& name, float radius, float height, c
         root->AddComponent<PoppableBubble>();
         auto* pick = root->AddComponent<engine::SphereCollider>();
         pick->SetCenter({0, height, 0});
-        pick->SetRadius(std::max(radius, height) + kPickMargin);
+        pick->SetRadius(radius + kPickMargin);
+        if (height > radius + kPickMargin) {
+            // A ball high over the mother's head: a tap on her pops it too.
+            engine::GameObject* stand = scene.CreateGameObject("Stand", &root->transform());
+            stand->SetLayer(root->layer());
+            auto* reach = stand->AddComponent<engine::SphereCollider>();
+            reach->SetCenter({0, kStandRadius * 0.75f, 0});  // reaches a little below her feet
+            reach->SetRadius(kStandRadius);
+        }
         engine::GameObject* ball = scene.CreateGameObject("Ball", &root->transform());
         ball->transform().SetLocalPosition({0, height, 0});
         const float d = radius * 2;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
 
 namespace game {
@@ -29,6 +30,10 @@ engine::Rect HudLink::Playfield() {
         bottom = std::min(bottom, r->GetScreenRect().yMin());
     if (bottom < top) bottom = top;
     return engine::Rect::MinMax(0, top, width, bottom);
+}
+
+void HudLink::NoteCollect(engine::Vec2 screen) {
+    state().lastCollect = Collect{true, screen, engine::Time::unscaledTimeAsDouble()};
 }
 
 void HudLink::SetPlayfieldEdges(engine::GameObject* top, engine::GameObject* bottom) {

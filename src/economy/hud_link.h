@@ -30,6 +30,16 @@ public:
     static engine::Rect Playfield();
     static void SetPlayfieldEdges(engine::GameObject* top, engine::GameObject* bottom);
 
+    /// Where and when (unscaled time) the player last collected something from the world, such as a
+    /// popped bubble's coins, so the HUD can show the gain there.
+    struct Collect {
+        bool known = false;
+        engine::Vec2 screen;
+        double at = 0;
+    };
+    static Collect LastCollect() { return state().lastCollect; }
+    static void NoteCollect(engine::Vec2 screen);
+
     /// The tutorial step counter: 0 at process start, +1 per upgrade bought or earned, 100 once the
     /// tutorial is done. Not saved.
     static int32_t tutorialProgress() { return state().tutorialProgress; }
@@ -42,6 +52,7 @@ private:
     struct State {
         engine::Ref<engine::GameObject> coinTarget;
         engine::Ref<engine::GameObject> playfieldTop, playfieldBottom;
+        Collect lastCollect;
         int32_t tutorialProgress = 0;
         void ResetForTests() { *this = State{}; }
     };

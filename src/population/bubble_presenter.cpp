@@ -36,6 +36,11 @@ void BubblePresenter::LateUpdate() {
     if (!ball) return;
     const auto* bubble = gameObject().GetComponent<PoppableBubble>();
     const bool popped = bubble && bubble->popped();
+    if (popped && !wasPopped_)
+        if (const engine::Camera* camera = engine::Camera::main()) {
+            const engine::Vec3 at = camera->WorldToScreenPoint(ball->transform().position());
+            if (at.z > 0) HudLink::NoteCollect({at.x, at.y});
+        }
     if (popped && !wasPopped_ && burst_.valid()) {
         engine::GameObject* burst = burst_.Instantiate(ball->transform().position(), engine::Quat::Identity());
         engine::Ref<engine::GameObject> ref = burst;

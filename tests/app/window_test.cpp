@@ -207,12 +207,11 @@ TEST_F(MomentTest, WinScreenNamesTheCountry) {
     const Picture& p = m.picture;
     EXPECT_EQ(m.report["levelsWon"].get<int>(), 1) << m.report.dump(2);
     EXPECT_EQ(m.report["unlockedAreas"], nlohmann::json::array({"uk", "ie"}));
-    // The headline's letters: many light pixels over the dimmed map around the focus, none well outside
-    // the panel's text line.
+    // The headline's letters: many light pixels on its card around the focus.
     const int letters =
         CountPixels(p, m.x, m.y, 160, 30, [](const uint8_t* c) { return c[0] > 170 && c[1] > 170; });
     EXPECT_GT(letters, 400) << "the headline at (" << m.x << ", " << m.y << ") is empty";
-    // The whole picture is dimmed behind the panel: the bright HUD is gone from the top.
+    // The play HUD is gone from the top: the win screen shows the country, not the counters.
     EXPECT_LT(CountPixels(p, p.width / 2, 60, p.width / 2, 60, White), 50) << "the play HUD still shows";
 }
 
