@@ -43,6 +43,7 @@ const char* MomentName(ScreenshotMoment moment) {
         case ScreenshotMoment::Tutorial: return "tutorial";
         case ScreenshotMoment::Bubble: return "bubble";
         case ScreenshotMoment::Win: return "win";
+        case ScreenshotMoment::People: return "people";
     }
     return "?";
 }
@@ -70,7 +71,8 @@ std::string UsageText() {
            "  --report FILE         write a JSON report on exit\n"
            "  --screenshot FILE     save a PNG of the last frame before exit (windowed)\n"
            "  --screenshot-on M     end the run on the first frame showing M and save that one:\n"
-           "                        tutorial, bubble or win (needs --screenshot; fails if M never comes)\n"
+           "                        tutorial, bubble, win or people:N (the play HUD with N people counted)\n"
+           "                        (needs --screenshot; fails if M never comes)\n"
            "  --help                print this list\n"
            "Every option is given at most once; a value is the whole next argument (no spaces around a\n"
            "number) and never starts with \"--\". Bad arguments: one line on stderr, exit code 2.\n"
@@ -157,8 +159,16 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                 o.screenshotOn = ScreenshotMoment::Bubble;
             else if (v == "win")
                 o.screenshotOn = ScreenshotMoment::Win;
-            else
-                return fail("--screenshot-on must be tutorial, bubble or win, got " + quoted);
+            else if (v.rfind("people:", 0) == 0) {
+                const std::string count(v.substr(7));
+                const bool digits = !count.empty() && count.size() <= 7 &&
+                                    std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+                if (!digits || std::stoi(count) < 1)
+                    return fail("--screenshot-on people:N needs a whole number N from 1 to 9999999, got " + quoted);
+                o.screenshotOn = ScreenshotMoment::People;
+                o.screenshotPeople = std::stoi(count);
+            } else
+                return fail("--screenshot-on must be tutorial, bubble, win or people:N, got " + quoted);
         } else if (name == "--ads") {
             if (v == "ready")
                 o.ads = AdsMode::Ready;

@@ -14,6 +14,7 @@ enum class ScreenshotMoment {
     Tutorial,  ///< the mating-speed button popped in, with its hint
     Bubble,    ///< a birth bubble fully grown on screen
     Win,       ///< the win screen fully grown
+    People,    ///< the play HUD shown with at least CommandLine::screenshotPeople people counted
 };
 
 /// The word --screenshot-on takes for `moment`.
@@ -37,6 +38,8 @@ struct CommandLine {
     std::optional<std::string> report;
     std::optional<std::string> screenshot;
     std::optional<ScreenshotMoment> screenshotOn;
+    /// The population the People moment waits for (--screenshot-on people:N).
+    int screenshotPeople = 0;
     bool help = false;
 };
 

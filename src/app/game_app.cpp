@@ -158,6 +158,7 @@ void GameApp::FillReport(RunReport& r) {
     r.medianPersonPx = view.medianPersonPx;
     r.minBubblePx = view.minBubblePx;
     r.bubbleHudOverlapFrames = s_->bubbleWatch.overlapFrames();
+    r.bubbleFrames = s_->bubbleWatch.bubbleFrames();
     const ABManager& ab = s_->container.Resolve<ABManager>();
     if (ab.loaded()) {
         const RemoteValue* features = ab.values().Find("features");
@@ -228,7 +229,10 @@ void GameApp::RunWindowed(RunReport& report) {
             elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
         if (options_.screenshotOn) {
             // The state just drawn is the moment: stop here, so the picture taken after the run shows it.
-            s_->moment = FindMoment(*options_.screenshotOn, s_->loop.scene());
+            GameplayService& economy = s_->container.Resolve<GameplayService>();
+            const int population = economy.MalePopulation().Value() + economy.FemalePopulation().Value();
+            s_->moment =
+                FindMoment(*options_.screenshotOn, s_->loop.scene(), population, options_.screenshotPeople);
             if (s_->moment) break;
         }
         shell.Present();  // outside the frame time: it may wait for the display

@@ -27,6 +27,7 @@ std::string RunReport::ToJson() const {
     };
     j["medianPersonPx"] = optional(medianPersonPx);
     j["minBubblePx"] = optional(minBubblePx);
+    j["bubbleFrames"] = bubbleFrames;
     j["bubbleHudOverlapFrames"] = bubbleHudOverlapFrames;
     if (screenshotFocus) j["screenshotFocus"] = {{"x", screenshotFocus->x}, {"y", screenshotFocus->y}};
     return j.dump(2) + "\n";

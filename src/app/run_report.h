@@ -39,6 +39,8 @@ public:
     std::optional<double> minBubblePx;
     /// Frames in which a grown bubble was drawn over one of the HUD's buttons.
     long long bubbleHudOverlapFrames = 0;
+    /// Frames that showed a grown bubble (what the overlap count is out of).
+    long long bubbleFrames = 0;
 
     /// Percentile (0..100) of the recorded frame times, within FrameTimeSummary's stated error; 0 without
     /// frames.

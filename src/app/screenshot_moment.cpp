@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "content/bubble_prefabs.h"
+#include "economy/hud_link.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/sphere_collider.h"
@@ -17,6 +18,7 @@
 #include "ui/buy_button.h"
 #include "ui/game_mode_ui_view.h"
 #include "ui/game_ui.h"
+#include "ui/go_away_item.h"
 
 namespace game {
 namespace {
@@ -95,6 +97,15 @@ std::optional<MomentFocus> BubbleMoment(const engine::Scene& scene) {
     return std::nullopt;
 }
 
+std::optional<MomentFocus> PeopleMoment(const engine::Scene& scene, int population, int people) {
+    if (population < people) return std::nullopt;
+    const GameUI* ui = scene.FindObjectOfType<GameUI>();
+    if (!ui || !FullyShown(*ui)) return std::nullopt;
+    if (const GoAwayItem* card = ui->welcome.Get(); card && card->gameObject().activeInHierarchy())
+        return std::nullopt;
+    return MomentFocus{HudLink::Playfield().center()};
+}
+
 std::optional<MomentFocus> WinMoment(const engine::Scene& scene) {
     const WinUI* win = scene.FindObjectOfType<WinUI>();
     if (!win || !FullyShown(*win)) return std::nullopt;
@@ -104,7 +115,8 @@ std::optional<MomentFocus> WinMoment(const engine::Scene& scene) {
 }
 }  // namespace
 
-std::optional<MomentFocus> FindMoment(ScreenshotMoment moment, const engine::Scene& scene) {
+std::optional<MomentFocus> FindMoment(ScreenshotMoment moment, const engine::Scene& scene, int population,
+                                      int people) {
     switch (moment) {
         case ScreenshotMoment::Tutorial:
             return TutorialMoment(scene);
@@ -112,6 +124,8 @@ std::optional<MomentFocus> FindMoment(ScreenshotMoment moment, const engine::Sce
             return BubbleMoment(scene);
         case ScreenshotMoment::Win:
             return WinMoment(scene);
+        case ScreenshotMoment::People:
+            return PeopleMoment(scene, population, people);
     }
     return std::nullopt;
 }

@@ -59,11 +59,15 @@ bool CanvasesEnabled(const engine::GameObject& object) {
     return true;
 }
 
-// A button of the play HUD (the upgrades, the toggles), not of a pop-up or the welcome card.
+// A button of the play HUD (the upgrades, the toggles), not of a pop-up or the welcome card, standing in
+// its place: while the HUD grows in from the middle of the screen (each time play starts) or a button
+// pops in, it is in motion, not yet on the bar.
 bool HudButton(const engine::UIButton& button) {
     if (button.gameObject().GetComponent<GoAwayItem>()) return false;
+    if (button.transform().localScale().x < 0.99f) return false;
     for (const engine::Transform* t = &button.transform(); t; t = t->parent())
-        if (t->gameObject().GetComponent<GameUI>()) return true;
+        if (const GameUI* ui = t->gameObject().GetComponent<GameUI>())
+            return ui->transform().localScale().x >= 0.99f;
     return false;
 }
 
@@ -128,6 +132,7 @@ void BubbleHudWatch::Check(const engine::Scene& scene) {
         if (b->grown())
             if (auto r = BubbleScreenRect(*camera, *b)) balls.push_back(*r);
     if (balls.empty()) return;
+    ++bubbleFrames_;
     std::vector<engine::UIButton*> buttons;
     scene.FindObjectsOfType(buttons);
     for (const engine::UIButton* button : buttons) {

@@ -36,9 +36,12 @@ public:
     /// Looks at the frame just stepped.
     void Check(const engine::Scene& scene);
     long long overlapFrames() const { return overlapFrames_; }
+    /// Frames that showed at least one grown bubble on screen.
+    long long bubbleFrames() const { return bubbleFrames_; }
 
 private:
     long long overlapFrames_ = 0;
+    long long bubbleFrames_ = 0;
 };
 
 }  // namespace game

@@ -269,7 +269,7 @@ void BuildPlayHud(HudScene& hud) {
     auto* gain = gains->AddComponent<MoneyGainPopup>();
     UIText* gainText = Label(Rect("Text", &gains->transform(), {0.5f, 0.5f}, {420, 100}), "", 72,
                              Color(1.0f, 0.86f, 0.25f, 1), true);
-    gain->Setup(gainText, {-345, 700});
+    gain->Setup(gainText, {-300, 960 - 350 - MoneyGainPopup::kRise - 60});  // just under the top bar
     ui->moneyGain = gain;
 }
 

@@ -86,9 +86,9 @@ engine::Prefab MakeHeartParticlesPrefab() {
         shape->shape = engine::Shape::Heart;
         shape->color = {0.95f, 0.2f, 0.4f, 1};
         shape->motion = engine::ParticleMotion::Rise;
-        shape->particleCount = 6;
-        shape->particleSize = 1.6f;
-        shape->spread = 1.4f;
+        shape->particleCount = 5;
+        shape->particleSize = 1.4f;
+        shape->spread = 1.2f;
         shape->rise = 3.5f;
         shape->period = 1.6f;
         // A burst of hearts once, the moment the couple starts (the pool enables the object at each lease).
@@ -97,8 +97,8 @@ engine::Prefab MakeHeartParticlesPrefab() {
         pop->shape = engine::Shape::Heart;
         pop->color = {1.0f, 0.35f, 0.55f, 1};
         pop->motion = engine::ParticleMotion::Burst;
-        pop->particleCount = 12;
-        pop->particleSize = 1.3f;
+        pop->particleCount = 8;
+        pop->particleSize = 1.1f;
         pop->spread = 4.0f;
         pop->rise = 3.0f;
         pop->period = 0.8f;

@@ -26,7 +26,7 @@ public:
     /// Relative size change of the pulse.
     static constexpr float kPulseAmount = 0.06f;
     /// [Units: px] Room kept between a lifted ball and the HUD.
-    static constexpr float kLiftMargin = 8.0f;
+    static constexpr float kLiftMargin = 12.0f;
     /// [Units: s] Life of the pop burst object.
     static constexpr float kBurstSeconds = 0.8f;
 

@@ -28,6 +28,12 @@ void MoneyGainPopup::Gain(int amount) {
         const auto* area = gameObject().GetComponent<engine::RectTransform>();
         if (pop.known && area && engine::Time::unscaledTimeAsDouble() - pop.at < kPopMemorySeconds)
             if (std::optional<engine::Vec2> local = area->ScreenPointToLocal(pop.screen)) start_ = *local;
+        if (area) {
+            // Wholly on screen, rise included, and never over the counters: no higher than its rest.
+            const engine::Vec2 half = area->size() * 0.5f;
+            start_.x = std::clamp(start_.x, -half.x + kHalfWidth, std::max(half.x - kHalfWidth, -half.x + kHalfWidth));
+            start_.y = std::clamp(start_.y, std::min(-half.y + kBottomClear, rest_.y), rest_.y);
+        }
     }
     amount_ += amount;
     age_ = 0;

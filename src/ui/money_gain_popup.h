@@ -22,6 +22,10 @@ public:
     static constexpr float kRise = 120;
     /// [Units: s] A pop this recent places the label; an older one leaves it under the counter.
     static constexpr float kPopMemorySeconds = 2.5f;
+    /// [Units: canvas units] Half the label's width, kept inside the screen.
+    static constexpr float kHalfWidth = 210;
+    /// [Units: canvas units] Room kept free at the bottom, for the button bar.
+    static constexpr float kBottomClear = 400;
 
     /// The label it writes and moves (a child of this object); `rest` is its place under the counter,
     /// in this object's units.

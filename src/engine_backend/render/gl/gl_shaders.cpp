@@ -101,8 +101,8 @@ void main() {
     if (uWaves > 0.5) {
         vec2 g = Slope(vWorld.xz, uTime) * 0.35;
         vec3 wn = normalize(vec3(-g.x, 1.0, -g.y));
-        float glint = pow(max(dot(reflect(-kLight, wn), normalize(uEye - vWorld)), 0.0), 24.0);
-        vec3 sea = rgb * Light(wn) + vec3(0.35) * glint;
+        float glint = pow(max(dot(reflect(-kLight, wn), normalize(uEye - vWorld)), 0.0), 80.0);
+        vec3 sea = rgb * Light(wn) + vec3(0.18) * glint;
         fragColor = vec4(sea, uColor.a);
         return;
     }
