@@ -90,7 +90,7 @@ engine::Prefab MakeBubble(const std::string& name, float radius, float height, c
         AddVisual(scene, ball, "Glass", engine::Shape::Sphere, look.glass, Uniform(d));
         AddVisual(scene, ball, "Rim", engine::Shape::Ring, look.rim, Uniform(d * 1.04f), {0, 0, -radius * 0.2f});
         engine::ShapeRenderer* cue =
-            AddVisual(scene, ball, "TapCue", engine::Shape::Ring, {1, 1, 1, 0.8f}, Uniform(d * 1.1f), {0, 0, -radius * 0.25f});
+            AddVisual(scene, ball, "TapCue", engine::Shape::Ring, {1, 1, 1, 0.95f}, Uniform(d * 1.15f), {0, 0, -radius * 0.25f});
         root->AddComponent<BubblePresenter>()->Setup(ball, radius, pick, cue, burst);
         return root;
     });

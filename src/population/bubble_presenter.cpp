@@ -54,13 +54,13 @@ void BubblePresenter::LateUpdate() {
     const float breath = 1.0f + kPulseAmount * std::sin(2.0f * engine::kPi * now / kPulsePeriod);
     ball->transform().SetLocalScale(engine::Vec3::One() * breath);
     if (engine::GameObject* cue = cueObject_.Get(); cue && cue->activeSelf()) {
-        // The cue is for a player who has not popped a bubble yet.
-        if (HudLink::tutorialProgress() > PoppableBubble::kTutorialPopStep) {
+        // The cue is for a player who has not popped a bubble yet in this run.
+        if (HudLink::LastCollect().known) {
             cue->SetActive(false);
         } else {
             const float phase = std::fmod(now / kPulsePeriod, 1.0f);
-            cue->transform().SetLocalScale(engine::Vec3::One() * (1.0f + 0.7f * phase));
-            cue_->color.a = cueAlpha_ * (1.0f - phase);
+            cue->transform().SetLocalScale(engine::Vec3::One() * (1.0f + 0.5f * phase));
+            cue_->color.a = cueAlpha_ * (1.0f - 0.75f * phase);  // never quite gone: always a cue
         }
     }
     Place();

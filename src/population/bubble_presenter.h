@@ -1,7 +1,7 @@
 #pragma once
 // How a tap bubble shows itself, beside what it does: the ball turns to face the camera and breathes
-// gently, lifts out from under the HUD so that it can always be tapped, shows a tap cue while the player
-// is still to learn popping, and bursts into sparks when popped.
+// gently, lifts out from under the HUD so that it can always be tapped, shows a tap cue until the player
+// has popped a first bubble, and bursts into sparks when popped.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"

@@ -13,6 +13,7 @@
 #include "framework/saved_value.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/shape_renderer.h"
 #include "engine/render/screen.h"
 #include "population/bubble_presenter.h"
 #include "population/life_time.h"
@@ -173,6 +174,7 @@ struct PresentedBubble {
     GameObject* root;
     GameObject* ball;
     engine::SphereCollider* pick;
+    GameObject* cue;
 };
 PresentedBubble Present(float y) {
     engine::Screen::SetSize(540, 960);
@@ -187,8 +189,10 @@ PresentedBubble Present(float y) {
     pick->SetRadius(2.5f);
     GameObject* ball = GameObject::Create("Ball", &root->transform());
     ball->transform().SetLocalPosition({0, 3, 0});
-    root->AddComponent<BubblePresenter>()->Setup(ball, 2, pick, nullptr, engine::Prefab());
-    return {camera, root, ball, pick};
+    GameObject* cue = GameObject::Create("Cue", &ball->transform());
+    root->AddComponent<BubblePresenter>()->Setup(ball, 2, pick, cue->AddComponent<engine::ShapeRenderer>(),
+                                                 engine::Prefab());
+    return {camera, root, ball, pick, cue};
 }
 
 TEST_F(BubbleTest, ABallReachingUnderTheHudLiftsIntoTheFreeScreenWithItsPickSphere) {
@@ -210,6 +214,24 @@ TEST_F(BubbleTest, ABallReachingUnderTheHudLiftsIntoTheFreeScreenWithItsPickSphe
     Step();
     EXPECT_EQ(middle.root->GetComponent<BubblePresenter>()->liftPixels(), 0);
     EXPECT_NEAR(middle.ball->transform().position().y, 0, 1e-3f);
+}
+
+TEST_F(BubbleTest, TheTapCueShowsUntilTheFirstPopAndThePopIsNotedWhereTheBallWas) {
+    const PresentedBubble first = Present(0);
+    Step();
+    EXPECT_TRUE(first.cue->activeSelf()) << "no bubble popped yet: the cue ripples";
+    EXPECT_FALSE(HudLink::LastCollect().known);
+
+    first.root->GetComponent<PoppableBubble>()->Pop();
+    Step();
+    ASSERT_TRUE(HudLink::LastCollect().known);
+    // On the ball (33 px in radius there), which has begun to shrink towards the bubble's origin.
+    EXPECT_NEAR(HudLink::LastCollect().screen.x, 270, 1.0f);
+    EXPECT_NEAR(HudLink::LastCollect().screen.y, 480, 33.0f);
+    EXPECT_FALSE(first.cue->activeSelf()) << "the pop hides the cue";
+    const PresentedBubble next = Present(0);
+    Step();
+    EXPECT_FALSE(next.cue->activeSelf()) << "a player who has popped one needs no cue";
 }
 
 }  // namespace
