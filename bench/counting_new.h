@@ -9,6 +9,7 @@
 
 namespace bench {
 inline size_t g_allocations = 0;
+inline size_t g_allocatedBytes = 0;  // requested by operator new, frees not subtracted
 inline bool g_trapAllocations = false;
 }  // namespace bench
 
@@ -20,6 +21,7 @@ extern "C" __attribute__((noinline)) void tn_allocation_in_measured_frame() {
 // Not inlined: the compiler would otherwise pair every inlined free with its new and object.
 __attribute__((noinline)) void* operator new(std::size_t size) {
     ++bench::g_allocations;
+    bench::g_allocatedBytes += size;
     if (bench::g_trapAllocations) tn_allocation_in_measured_frame();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();

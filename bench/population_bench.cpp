@@ -1,9 +1,9 @@
 // A frame of the game's simulation with thousands of people alive on the real "fr" level: every
 // person's state machine, the grid, the routines and tweens, and the navigation step, single thread.
 // The people are the saved population of a settled area re-created as the game does at start-up
-// (Human::ReloadSpawning), then left to live for 60 s of game time before frames are measured. Beside
-// our frame, in the same run, one plain dtCrowd holds every person's agent and receives the same path
-// requests (the baseline). Heap allocations per frame are counted by a replaced operator new.
+// (Human::ReloadSpawning; beyond the area's places the rest arrive as newcomers that migrate), then left
+// to live for 60 s of game time before frames are measured. Beside our frame, in the same run, one plain
+// dtCrowd holds every person's agent and receives the same path requests (the baseline). Heap allocations per frame are counted by a replaced operator new.
 // Run: population_bench [--benchmark_filter=...].
 
 #include <DetourCrowd.h>
@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
@@ -94,6 +95,15 @@ PersonEffectTemplates PlainEffects() {
 class Scene {
 public:
     Scene(int people, bool dating) : area_(people, dating, PlainEffects(), "population_bench") {
+        area_.MakeOnePerson([this](bool before) {
+            if (before) {
+                allocations0_ = bench::g_allocations;
+                bytes0_ = bench::g_allocatedBytes;
+                return;
+            }
+            blocksPerPerson = static_cast<double>(bench::g_allocations - allocations0_);
+            bytesPerPerson = static_cast<double>(bench::g_allocatedBytes - bytes0_);
+        });
         for (Human* h : area_.People()) agents_.push_back(h->agent());
         // Times the navigation step inside the frame: one callback before the Navigation's, one after.
         engine::EngineLoop& loop = area_.loop();
@@ -109,6 +119,9 @@ public:
     /// Puts every founding person's agent into one plain dtCrowd where it stands now; from here on each
     /// Step also steps that crowd with the same destinations.
     void StartBaseline() { crowd_ = std::make_unique<MirrorCrowd>(bench::FranceNavMesh(), agents_); }
+
+    /// Heap blocks and bytes one person object asks for when it is made (its record excluded).
+    double blocksPerPerson = 0, bytesPerPerson = 0;
 
     Frame Step() {
         const size_t before = bench::g_allocations;
@@ -144,23 +157,36 @@ private:
     using Clock = std::chrono::steady_clock;
     static double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+    size_t allocations0_ = 0, bytes0_ = 0;
     bench::SettledFrance area_;
     Clock::time_point navStart_, navEnd_;
     std::vector<engine::NavMeshAgent*> agents_;
     std::unique_ptr<MirrorCrowd> crowd_;
 };
 
+/// Writes a buffer larger than the last-level cache, so that the next frame starts from cold caches.
+void EvictCaches() {
+    static std::vector<char> junk(64u << 20);
+    static char round = 0;
+    ++round;
+    for (size_t i = 0; i < junk.size(); i += 64) junk[i] = round;
+    benchmark::DoNotOptimize(junk.data());
+}
+
 void BM_PopulationFrame(benchmark::State& state) {
     const int people = static_cast<int>(state.range(0));
     const bool dating = state.range(1) != 0;
+    const bool cold = state.range(2) != 0;
     Scene scene(people, dating);
     for (int f = 0; f < kWarmUpFrames; ++f) scene.Step();
-    scene.StartBaseline();
+    // TN_NO_BASELINE leaves the plain crowd out, so that a profile of the run shows our frame alone.
+    if (!std::getenv("TN_NO_BASELINE")) scene.StartBaseline();
     bench::g_trapAllocations = std::getenv("TN_TRAP_ALLOCATIONS") != nullptr;
 
     std::vector<double> ms, nav, crowd;
     size_t allocations = 0, allocatingFrames = 0, maxAllocations = 0;
     for (auto _ : state) {
+        if (cold) EvictCaches();
         const Scene::Frame f = scene.Step();
         state.SetIterationTime(f.ms / 1000.0);
         ms.push_back(f.ms);
@@ -171,6 +197,11 @@ void BM_PopulationFrame(benchmark::State& state) {
         maxAllocations = std::max(maxAllocations, f.allocations);
     }
     bench::g_trapAllocations = false;
+    // TN_FRAME_LOG=FILE appends each measured frame's milliseconds, one per line, to look at spikes.
+    if (const char* log = std::getenv("TN_FRAME_LOG")) {
+        std::ofstream out(log, std::ios::app);
+        for (double m : ms) out << m << "\n";
+    }
     const double frames = static_cast<double>(ms.size());
     state.counters["alive"] = scene.Alive();
     state.counters["registered"] = scene.Registered();
@@ -178,20 +209,26 @@ void BM_PopulationFrame(benchmark::State& state) {
     state.counters["mating"] = scene.CountIn(Human::State::Mating);
     state.counters["ms_p50"] = bench::Percentile(ms, 0.5);
     state.counters["ms_p90"] = bench::Percentile(ms, 0.9);
+    state.counters["ms_p99"] = bench::Percentile(ms, 0.99);
+    state.counters["heap_blocks_per_person"] = scene.blocksPerPerson;
+    state.counters["heap_bytes_per_person"] = scene.bytesPerPerson;
+    state.counters["hot_bytes_per_person"] = static_cast<double>(sizeof(PersonRecord));
     state.counters["nav_ms_p50"] = bench::Percentile(nav, 0.5);
     state.counters["dtcrowd_ms_p50"] = bench::Percentile(crowd, 0.5);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     state.counters["allocs_max"] = static_cast<double>(maxAllocations);
     state.counters["allocating_frames%"] = 100.0 * static_cast<double>(allocatingFrames) / frames;
     if (scene.state() != GameState::Game) state.SkipWithError("the scene left the Game state");
-    state.SetLabel(std::string("fr, ") + (dating ? "dating" : "no dating"));
+    state.SetLabel(std::string("fr, ") + (dating ? "dating" : "no dating") + (cold ? ", caches evicted" : ""));
 }
 BENCHMARK(BM_PopulationFrame)
-    ->Args({1000, 1})
-    ->Args({4000, 1})
-    ->Args({6000, 1})  // fr's room: every place of the grid taken
-    ->Args({16000, 1})
-    ->Args({16000, 0})
+    ->Args({1000, 1, 0})
+    ->Args({2000, 1, 0})
+    ->Args({4000, 1, 0})
+    ->Args({6000, 1, 0})  // fr's room: every place of the grid taken
+    ->Args({6000, 1, 1})
+    ->Args({16000, 1, 0})  // 6,000 placed, 10,000 migrating
+    ->Args({16000, 0, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kMeasuredFrames);

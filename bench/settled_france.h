@@ -110,7 +110,9 @@ public:
         founder->SetSex(Sex::Male);
         founder->SetAge(18);
         founder->Init();
+        founder->WarmPools();  // as the area's start-up does
         state_->SetState(GameState::Game);
+        AddNewcomers(*founder, people);
     }
     ~SettledFrance() {
         loop_.scene().Clear();
@@ -118,6 +120,15 @@ public:
     }
     SettledFrance(const SettledFrance&) = delete;
     SettledFrance& operator=(const SettledFrance&) = delete;
+
+    /// Makes one more person from the template and puts it away, calling `measure` around the making.
+    template <class F>
+    void MakeOnePerson(F&& measure) {
+        measure(true);
+        engine::GameObject* o = container_.Instantiate(person_, centre(), engine::Quat(), &area_->transform());
+        measure(false);
+        o->SetActive(false);
+    }
 
     /// The middle of the country's bounds at the height of the land.
     static engine::Vec3 centre() {
@@ -139,6 +150,28 @@ public:
     }
 
 private:
+    /// The saved population is re-created only up to the area's places; the rest of `people` arrive as
+    /// adults spread over the land, find no place and migrate for as long as they live.
+    void AddNewcomers(game::Human& founder, int people) {
+        using namespace game;
+        const int extra = people - static_cast<int>(People().size());
+        if (extra <= 0) return;
+        const PopulationGrid& grid = Human::Grid();
+        std::vector<GridCell> cells;
+        for (int32_t i = 0; i < Consts::WorldX; ++i)
+            for (int32_t j = 0; j < Consts::WorldY; ++j)
+                if (grid.maxPop(i, j) > 3) cells.push_back({i, j});
+        const GridCell o = grid.worldOffset();
+        Human::dontLogSpawn = true;
+        for (int k = 0; k < extra; ++k) {
+            const GridCell c = cells[static_cast<size_t>(engine::Random::RangeInt(0, static_cast<int>(cells.size())))];
+            const engine::Vec3 at{static_cast<float>(o.x + c.x * PopulationGrid::kCellSize) + 5, 0,
+                                  static_cast<float>(o.y + c.y * PopulationGrid::kCellSize) + 5};
+            founder.Spawn(at, nullptr, k % 2 ? Sex::Female : Sex::Male, 18);
+        }
+        Human::dontLogSpawn = false;
+    }
+
     /// Saved-value paths stay owned for the whole process, so every area gets a folder of its own, set
     /// before any member (the economy's saved values) opens a file in it.
     struct DataFolder {

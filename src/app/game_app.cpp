@@ -22,6 +22,7 @@
 #include "engine/inject/container.h"
 #include "engine/nav/navigation.h"
 #include "engine/platform/files.h"
+#include "engine_backend/platform/sdl_audio_output.h"
 #include "engine_backend/platform/sdl_native_bridge.h"
 #include "engine_backend/platform/window_shell.h"
 #include "engine_backend/render/gl/gl_scene_renderer.h"
@@ -55,6 +56,9 @@ struct GameApp::State {
     engine::Navigation navigation{loop};
     // Before the container: the haptics made in it keep a reference to the bridge.
     engine::SdlNativeBridge nativeBridge;
+    // Before the container too: the settings made in it switch the output. Windowed runs only; headless
+    // ones keep the silent default.
+    std::unique_ptr<engine::SdlAudioOutput> audio;
     LocalAdService ads;
     LocalRemoteConfigService remoteConfig;
     LocalAnalyticsLog analytics;
@@ -84,6 +88,10 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
     engine::files::CreateDirectories(engine::files::PersistentDataPath());
     s_ = std::make_unique<State>(options_);
     engine::SetNativeBridge(&s_->nativeBridge);
+    if (!options_.headless) {
+        s_->audio = std::make_unique<engine::SdlAudioOutput>();
+        engine::SetAudioOutput(s_->audio.get());
+    }
     OutsideServices::SetAds(&s_->ads);
     OutsideServices::SetAnalytics(&s_->analytics);
     OutsideServices::SetRemoteConfig(&s_->remoteConfig);
@@ -139,6 +147,7 @@ GameApp::~GameApp() {
         OutsideServices::SetAnalytics(nullptr);
         OutsideServices::SetRemoteConfig(nullptr);
         engine::SetNativeBridge(nullptr);
+        engine::SetAudioOutput(nullptr);
     }
 }
 

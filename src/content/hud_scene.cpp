@@ -19,10 +19,12 @@
 #include "ui/buy_button.h"
 #include "ui/confetti.h"
 #include "ui/frame_rate_setter.h"
+#include "ui/game_sounds.h"
 #include "ui/game_ui.h"
 #include "ui/go_away_item.h"
 #include "ui/icon_wiggle.h"
 #include "ui/money_gain_popup.h"
+#include "ui/settings_panel.h"
 #include "ui/ui_safe_area_scaler.h"
 
 namespace game {
@@ -180,9 +182,9 @@ BuyButton* BuildBuyButton(Transform* row, const ButtonLook& look) {
     UIImage* adBg = Image(Stretch("AdBackground", t), "", Color(1.0f, 0.72f, 0.2f, 1), false);
     adBg->SetEnabled(false);
     Icon("Icon", t, {0.5f, 1}, 130, {0, -85}, look.icon);
-    Label(Rect("Title", t, {0.5f, 1}, {300, 50}, {0, -180}), look.title, 34, kTextDark, true);
+    Label(Rect("Title", t, {0.5f, 1}, {300, 50}, {0, -180}), look.title, 38, kTextDark, true);
     button->levelText =
-        Label(Rect("Level", t, {0.5f, 1}, {300, 44}, {0, -215}), BuyButton::LevelLabel(0), 32, kTextDark);
+        Label(Rect("Level", t, {0.5f, 1}, {300, 44}, {0, -215}), BuyButton::LevelLabel(0), 36, kTextDark);
 
     GameObject* priceTag = Rect("PriceTag", t, {0.5f, 0}, {280, 70}, {0, 16}, {0.5f, 0});
     Image(priceTag, "", kGreen, false);
@@ -325,6 +327,52 @@ OfflineEarnings* BuildOfflineEarnings(Transform* canvas) {
     return offline;
 }
 
+// The settings pop-up: a row per option (caption on the left, its "On"/"Off" plate on the right), then Done.
+SettingsPanel* BuildSettings(Transform* canvas) {
+    GameObject* root = Stretch("Settings", canvas);
+    auto* settings = root->AddComponent<SettingsPanel>();
+    GameObject* panel = Stretch("Panel", &root->transform());
+    Image(panel, "", kDim);
+    GameObject* card = Rect("Card", &panel->transform(), {0.5f, 0.5f}, {900, 1100});
+    Image(card, "", kCardLight);
+    Transform* c = &card->transform();
+    Icon("Gear", c, {0.5f, 1}, 110, {-190, -95}, "emoji:2699");
+    Label(Rect("Title", c, {0.5f, 1}, {500, 110}, {60, -95}), "Settings", 72, kTextDark, true);
+    engine::Ref<SettingsPanel> ref(settings);
+    for (size_t i = 0; i < SettingsPanel::kOptionCount; ++i) {
+        const auto option = static_cast<SettingsPanel::Option>(i);
+        GameObject* row = Rect("Option", c, {0.5f, 1}, {820, 150}, {0, -260 - 180 * static_cast<float>(i)});
+        Image(row, "", Color(0.9f, 0.89f, 0.85f, 1));
+        row->AddComponent<engine::UIButton>()->onClick.AddListener([ref, option] {
+            if (SettingsPanel* s = ref.Get()) s->Toggle(option);
+        });
+        UIText* caption = Label(Span("Caption", &row->transform(), {0, 0}, {1, 1}, {-260, 0}, {-100, 0}),
+                                SettingsPanel::OptionLabel(option), 52, kTextDark, true);
+        caption->SetAlignment(engine::TextAnchor::MiddleLeft);
+        GameObject* plate = Rect("State", &row->transform(), {1, 0.5f}, {190, 110}, {-20, 0}, {1, 0.5f});
+        settings->statePlate[i] = Image(plate, "", kGrey, false);
+        settings->stateText[i] = Label(Stretch("Text", &plate->transform()), "Off", 54, Color::White(), true);
+    }
+    Button("Done", c, {0.5f, 0}, {520, 140}, {0, 100}, kGreen, "Done", [ref] {
+        if (SettingsPanel* s = ref.Get()) s->Close();
+    });
+    settings->panel = panel;
+    settings->card = card;
+    panel->SetActive(false);
+    return settings;
+}
+
+// The gear that opens the settings, beside the vibration switch.
+void BuildSettingsButton(Transform* topBar, SettingsPanel* settings) {
+    GameObject* o = Rect("SettingsButton", topBar, {1, 1}, {110, 110}, {-160, 0}, {1, 1});
+    Image(o, "", kPanelDark);
+    Icon("Icon", &o->transform(), {0.5f, 0.5f}, 84, {}, "emoji:2699");
+    engine::Ref<SettingsPanel> ref(settings);
+    o->AddComponent<engine::UIButton>()->onClick.AddListener([ref] {
+        if (SettingsPanel* s = ref.Get()) s->Open();
+    });
+}
+
 AdCardView* BuildAdCard() {
     GameObject* canvas = RootCanvas("AdCanvas", HudScene::kAdOrder);
     GameObject* root = Stretch("AdCard", &canvas->transform());
@@ -357,6 +405,9 @@ HudScene HudScene::Build() {
     GameObject* popUps = InterfaceCanvas("PopUps", kPopUpOrder);
     hud.adCheck = BuildAdCheck(&popUps->transform());
     hud.offlineEarnings = BuildOfflineEarnings(&popUps->transform());
+    hud.settings = BuildSettings(&popUps->transform());
+    BuildSettingsButton(hud.hapticToggle->transform().parent(), hud.settings);
+    hud.sounds = GameObject::Create("Sounds")->AddComponent<GameSounds>();
     hud.adCard = BuildAdCard();
     GameObject::Create("FrameRate")->AddComponent<FrameRateSetter>()->frameRate = kFrameRate;
     return hud;

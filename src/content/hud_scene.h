@@ -1,7 +1,7 @@
 #pragma once
 // The HUD and the pop-ups as an editor would lay them out on a portrait 1080 x 1920 reference: the play
-// HUD (money, population, progress, births per second, the vibration switch, welcome card, the three
-// upgrade buttons and the tutorial hints), the ad-offer pop-up, the offline-earnings pop-up, the local ad
+// HUD (money, population, progress, births per second, the vibration switch and the settings gear, welcome card, the three
+// upgrade buttons and the tutorial hints), the ad-offer, offline-earnings and settings pop-ups, the local ad
 // service's card and banner, and apart from them the win screen. Every button of the game's own canvases
 // vibrates on click; the ad card stands in for the ad service's screen and does not. Pictures are emoji
 // sprites ("emoji:<hex codepoint>"); plain panels are colour only.
@@ -12,9 +12,11 @@ namespace game {
 
 class AdCardView;
 class AdCheck;
+class GameSounds;
 class GameUI;
 class HapticToggleButton;
 class OfflineEarnings;
+class SettingsPanel;
 class UIHapticPopulator;
 class WinUI;
 
@@ -37,6 +39,10 @@ struct HudScene {
     AdCardView* adCard = nullptr;
     /// The player's vibration switch, in the top bar.
     HapticToggleButton* hapticToggle = nullptr;
+    /// The settings pop-up (sound, music, accessibility), opened by the gear beside the vibration switch.
+    SettingsPanel* settings = nullptr;
+    /// The birth, purchase and win sounds.
+    GameSounds* sounds = nullptr;
     /// On the HUD's canvas: hooks every HUD button to the haptics (the pop-up and win canvases have their own).
     UIHapticPopulator* hapticPopulator = nullptr;
 

@@ -1,5 +1,6 @@
 #include "content/person_prefab.h"
 
+#include "engine/audio/sound_on_enable.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -102,6 +103,8 @@ engine::Prefab MakeHeartParticlesPrefab() {
         pop->spread = 4.0f;
         pop->rise = 3.0f;
         pop->period = 0.8f;
+        // The hearts are leased when a couple starts mating: that is when the heart sound plays.
+        hearts->AddComponent<engine::SoundOnEnable>()->sound = engine::Sound::Heart;
         return hearts;
     });
 }

@@ -9,6 +9,7 @@
 
 #include "economy/game_state_service.h"
 #include "economy/outside_services.h"
+#include "engine/audio/audio_output.h"
 #include "engine/core/log.h"
 #include "framework/save_transaction.h"
 #include "services/analytics_service.h"
@@ -179,6 +180,8 @@ void GameplayService::UseMoney(int32_t cost) {
 void GameplayService::EarnMoney(int32_t amount) {
     money_.SetValue(SaturatingMoney(static_cast<int64_t>(money_.Value()) +
                                     static_cast<int64_t>(amount) * moneyMultiplier_));
+    // Every coin that lands pays here, so this is where it clinks.
+    engine::PlaySound(engine::Sound::Coin);
 }
 
 void GameplayService::CheckWin() {

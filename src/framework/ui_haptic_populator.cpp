@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/audio/audio_output.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/inject/container.h"
@@ -19,7 +20,10 @@ void UIHapticPopulator::Construct(HapticService& hapticService) {
         std::vector<engine::UIButton*> buttons;
         t->gameObject().GetComponents(buttons);
         for (engine::UIButton* button : buttons)
-            button->onClick.AddListener([service] { service->Impact(HapticImpactType::Medium); });
+            button->onClick.AddListener([service] {
+                service->Impact(HapticImpactType::Medium);
+                engine::PlaySound(engine::Sound::Button);
+            });
     }
 }
 

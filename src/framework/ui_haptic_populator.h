@@ -1,7 +1,7 @@
 #pragma once
-// Vibration for a whole interface at once: placed on a canvas or panel, it hooks every button under it, when
-// the scene is injected, to a medium impact of the haptic service. Buttons made under it later stay silent
-// unless hooked by hand.
+// Vibration and the click sound for a whole interface at once: placed on a canvas or panel, it hooks every
+// button under it, when the scene is injected, to a medium impact of the haptic service and the button
+// sound. Buttons made under it later stay silent unless hooked by hand.
 
 #include "engine/core/component.h"
 #include "framework/haptic_service.h"

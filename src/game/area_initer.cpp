@@ -75,6 +75,8 @@ void AreaIniter::Init(engine::Renderer* boundsSource, const std::vector<Human*>&
     for (PoppableBubble* b : bubbles) engine::Destroy(&b->gameObject());
 
     for (Human* h : firstHumans) h->Init();
+    // After the saved population is back: the rest of the area's room is made now, not birth by birth.
+    if (!firstHumans.empty()) firstHumans.front()->WarmPools();
 }
 
 }  // namespace game

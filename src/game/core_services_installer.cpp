@@ -7,6 +7,7 @@
 #include "economy/gameplay_service.h"
 #include "engine/inject/container.h"
 #include "framework/haptic_service.h"
+#include "framework/player_settings.h"
 #include "economy/game_config.h"
 
 namespace game {
@@ -18,6 +19,7 @@ void CoreServicesInstaller::InstallBindings(engine::Container& container) {
     container.Bind<GameStateService>(
         [](engine::Container& c) { return std::make_shared<GameStateService>(c.Resolve<DebugService>()); });
     container.Bind<HapticService>();
+    container.Bind<PlayerSettings>();
     container.BindInstance<GameConfig>(gameConfig);
     container.Bind<GameplayService>([](engine::Container& c) {
         auto service = std::make_shared<GameplayService>();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "economy/hud_link.h"
+#include "engine/core/accessibility.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/physics/sphere_collider.h"
@@ -50,15 +51,17 @@ void BubblePresenter::LateUpdate() {
     }
     wasPopped_ = popped;
 
+    // Reduced motion: the ball stands still and the cue is a steady ring.
+    const bool still = engine::Accessibility::reducedMotion();
     const float now = engine::Time::time();
-    const float breath = 1.0f + kPulseAmount * std::sin(2.0f * engine::kPi * now / kPulsePeriod);
+    const float breath = still ? 1.0f : 1.0f + kPulseAmount * std::sin(2.0f * engine::kPi * now / kPulsePeriod);
     ball->transform().SetLocalScale(engine::Vec3::One() * breath);
     if (engine::GameObject* cue = cueObject_.Get(); cue && cue->activeSelf()) {
         // The cue is for a player who has not popped a bubble yet in this run.
         if (HudLink::LastCollect().known) {
             cue->SetActive(false);
         } else {
-            const float phase = std::fmod(now / kPulsePeriod, 1.0f);
+            const float phase = still ? 0.0f : std::fmod(now / kPulsePeriod, 1.0f);
             cue->transform().SetLocalScale(engine::Vec3::One() * (1.0f + 0.5f * phase));
             cue_->color.a = cueAlpha_ * (1.0f - 0.75f * phase);  // never quite gone: always a cue
         }

@@ -1,8 +1,10 @@
 #include "population/human.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
+#include "economy/consts.h"
 #include "economy/game_config.h"
 #include "economy/game_state_service.h"
 #include "economy/gameplay_service.h"
@@ -16,7 +18,6 @@
 #include "engine/nav/navigation.h"
 #include "engine/tween/tweens.h"
 #include "framework/ab_manager.h"
-#include "framework/coroutine_builder.h"
 #include "framework/haptic_service.h"
 #include "framework/utils/safe_brute_while.h"
 #include "framework/utils/vector_extensions.h"
@@ -104,7 +105,34 @@ SceneObjectPool& Human::Effect(SceneObjectPool* PersonEffects::*which) const {
 
 // ---- Set-up ----------------------------------------------------------------------------------------
 
-Human::~Human() = default;
+Human::Human() : hot_(&PeopleSystem::Instance().Add(*this)) {}
+
+Human::~Human() {
+    PeopleSystem::Instance().Remove(*hot_);
+}
+
+void Human::RefreshUpdating() {
+    hot_->updating = isActiveAndEnabled() && !destroyRequested();
+}
+
+void Human::OnEnable() {
+    RefreshUpdating();
+}
+
+void Human::OnDisable() {
+    hot_->updating = false;
+    // Deactivating the object stops what ran as routines on it; a disabled component keeps them.
+    if (!gameObject().activeInHierarchy()) hot_->timers &= static_cast<uint8_t>(~PersonRecord::kObjectTimers);
+}
+
+void Human::OnDestroyRequested() {
+    hot_->updating = false;
+}
+
+void Human::StartTimer(uint8_t timer) {
+    hot_->timers |= timer;
+    hot_->timerFrame = Time::frameCount();
+}
 
 void Human::Inject(engine::Container& container) {
     Construct(container.Resolve<GameplayService>(), container, container.Resolve<GameConfig>(),
@@ -119,6 +147,9 @@ void Human::Construct(GameplayService& gameplayService, engine::Container& conta
     config_ = &gameConfig;
     gameState_ = &gameStateService;
     haptics_ = &hapticService;
+    PeopleSystem::Instance().SetTuning(config_, gameplay_);
+    // Room for the birth bubble that rides on a mother, made once with the object instead of at a birth.
+    transform().ReserveChildren(static_cast<size_t>(transform().childCount()) + 1);
     abManager.GetValue(
         "features", [](const RemoteValue& value) { birthAb = value.Contains("NewMechanic"); }, RemoteValue(""));
     agent_ = gameObject().GetComponent<engine::NavMeshAgent>();
@@ -147,15 +178,26 @@ void Human::OnDestroy() {
 
 // ---- Lifecycle -------------------------------------------------------------------------------------
 
+void Human::WarmPools() {
+    const PopulationGrid& grid = Grid();
+    size_t places = 0;
+    for (int32_t i = 0; i < Consts::WorldX; ++i)
+        for (int32_t j = 0; j < Consts::WorldY; ++j) places += static_cast<size_t>(std::max(grid.maxPop(i, j), 0));
+    const size_t alive = PeopleSystem::Instance().AliveCount();
+    if (pool()) pool()->Warm(places > alive ? places - alive : 0);
+    if (effects && effects->heartParticles) effects->heartParticles->Warm(places / 2);
+    if (effects && effects->birthBubble) effects->birthBubble->Warm(places / 2);
+}
+
 void Human::PlaceAsFounder() {
     if (!placement_.recorded) {
-        placement_ = {true, transform().localPosition(), sex_, age_, gene_};
+        placement_ = {true, transform().localPosition(), hot_->sex, hot_->age, gene_};
         return;
     }
     // A founder alive from the last start (a restart) still holds its slot and stands where it walked to.
     Grid().Release(*this);
-    sex_ = placement_.sex;
-    age_ = placement_.age;
+    hot_->sex = placement_.sex;
+    hot_->age = placement_.age;
     gene_ = placement_.gene;
     transform().SetLocalPosition(placement_.localPosition);
     if (AgentEnabled()) agent_->Warp(transform().position());
@@ -164,15 +206,19 @@ void Human::PlaceAsFounder() {
 void Human::StartNewLife() {
     ++life_;
     StopAllRoutines();
-    particleLease_();
-    particleLease_.Reset();
-    birthBubbleLease_();
-    birthBubbleLease_.Reset();
-    partner_.Reset();
+    PersonRecord& r = *hot_;
+    r.timers = 0;
+    r.magicSpell = false;
+    ReturnHearts(mateHearts_, false);
+    ReturnHearts(spellHearts_, false);
+    ReturnBirthBubble();
+    hot_->partner.Reset();
     parents_ = {};
-    pregnant_ = false;
-    gay_ = false;
-    standing_ = false;
+    mateFather_.Reset();
+    babyFather_.Reset();
+    r.pregnant = false;
+    r.gay = false;
+    r.standing = false;
     bellyTween_.Kill();
     matingBounce_.Kill();
     if (engine::GameObject* model = appearance_->modelRoot.Get()) model->transform().SetLocalPosition({});
@@ -184,8 +230,8 @@ void Human::StartNewLife() {
 
 void Human::Init(Gene gene, int32_t age, Sex sex) {
     gene_ = gene;
-    age_ = age;
-    sex_ = sex;
+    hot_->age = age;
+    hot_->sex = sex;
     Init();
 }
 
@@ -203,36 +249,28 @@ void Human::Init() {
         else
             populationLoaded = true;
     }
-    if (sex_ == Sex::Unassigned) {
+    PersonRecord& r = *hot_;
+    if (r.sex == Sex::Unassigned) {
         if (!firstHuman) {
-            sex_ = females.Value() < males.Value() ? Sex::Female : Sex::Male;
+            r.sex = females.Value() < males.Value() ? Sex::Female : Sex::Male;
         } else if (!adam) {
-            sex_ = Sex::Male;
+            r.sex = Sex::Male;
             adam = true;
         } else {
-            sex_ = Sex::Female;
+            r.sex = Sex::Female;
         }
     }
-    if (totalPopulation > 10 && Random::RangeInt(0, 10) == 0) gay_ = true;
+    if (totalPopulation > 10 && Random::RangeInt(0, 10) == 0) r.gay = true;
     if (!firstHuman && !dontLogSpawn) {
-        if (sex_ == Sex::Female)
+        if (r.sex == Sex::Female)
             females.SetValue(females.Value() + 1);
-        else if (sex_ == Sex::Male)
+        else if (r.sex == Sex::Male)
             males.SetValue(males.Value() + 1);
         if (OfflineEarnings* offline = OfflineEarnings::instance()) offline->MarkOnline();
     }
     SetModel();
     agent_->SetAvoidancePriority(Random::RangeInt(1, 100));
     transform().SetLocalScale(Vec3::One() * TargetSize());
-
-    const uint32_t life = life_;
-    engine::Ref<Human> self(this);
-    CoroutineBuilder::Global::Frames(1)
-        ->AddOnComplete([self, life](float) {
-            Human* h = self.Get();
-            if (h && h->life_ == life && h->gameObject().activeInHierarchy()) h->GrowUp();
-        })
-        ->Run();
 
     if (firstHuman) SetGene(gene_);
 
@@ -245,37 +283,40 @@ void Human::Init() {
         Celebrate();
     }
 
-    CoroutineBuilder::Frames(this, 1)
-        ->AddOnComplete([this, life](float) {
-            if (life_ != life) return;
-            Grid().UpdatePopulation(*this);
-            state_ = State::Idle;
-            SetEnabled(true);
-        })
-        ->Run();
+    // The next frame registers the person, sets it going and starts its childhood.
+    StartTimer(PersonRecord::kFirstFrame);
 
     jump_.Kill();
-    idleTime_ = Random::RangeFloat(0, 2 * gameplay_->MatingDuration());
+    r.idleTime = Random::RangeFloat(0, 2 * gameplay_->MatingDuration());
     ++totalPopulation;
     loadFactor = LoadFactorFor(totalPopulation);
 }
 
+void Human::FirstFrame() {
+    GrowUp();
+    Grid().UpdatePopulation(*this);
+    hot_->state = State::Idle;
+    SetEnabled(true);
+}
+
 void Human::SetModel() {
-    const bool child = age_ < config_->matureAge;
+    const Sex sex = hot_->sex;
+    const bool child = hot_->age < config_->matureAge;
     BodyForm form;
-    if (sex_ == Sex::Male)
+    if (sex == Sex::Male)
         form = child ? BodyForm::Boy : BodyForm::Man;
-    else if (sex_ == Sex::Female)
+    else if (sex == Sex::Female)
         form = child ? BodyForm::Girl : BodyForm::Woman;
     else
-        throw std::out_of_range("Human::SetModel: sex " + std::to_string(static_cast<int>(sex_)) +
+        throw std::out_of_range("Human::SetModel: sex " + std::to_string(static_cast<int>(sex)) +
                                 " is neither Male nor Female");
-    appearance_->ShowForm(form, gay_);
+    appearance_->ShowForm(form, hot_->gay);
 }
 
 float Human::TargetSize() const {
     const int32_t mature = config_ ? config_->matureAge : 0;
-    if (age_ < mature) return 1.0f + static_cast<float>(age_) / static_cast<float>(mature);
+    const int32_t age = hot_->age;
+    if (age < mature) return 1.0f + static_cast<float>(age) / static_cast<float>(mature);
     return 1.0f;
 }
 
@@ -288,12 +329,13 @@ void Human::SetParents(Human* p1, Human* p2) {
 }
 
 void Human::GrowUp() {
-    CoroutineBuilder::Duration(this, gameplay_->AgingDuration())->AddOnComplete([this](float) { GrownOneStep(); })->Run();
+    hot_->growStart = Time::time();
+    hot_->growDuration = gameplay_->AgingDuration();
+    StartTimer(PersonRecord::kGrow);
 }
 
 void Human::GrownOneStep() {
-    ++age_;
-    if (age_ < config_->matureAge) {
+    if (++hot_->age < config_->matureAge) {
         GrowUp();
         tween::DOScale(transform(), TargetSize(), 0.3f).SetEase(tween::Ease::OutBounce);
         return;
@@ -317,41 +359,45 @@ void Human::Celebrate() {
 }
 
 void Human::Reject() {
-    partner_.Reset();
-    if (state_ == State::Dead) return;
-    standing_ = false;
-    state_ = State::Idle;
-    idleTime_ = 0;
+    hot_->partner.Reset();
+    PersonRecord& r = *hot_;
+    if (r.state == State::Dead) return;
+    r.standing = false;
+    r.state = State::Idle;
+    r.idleTime = 0;
 }
 
 void Human::Die() {
-    if (state_ == State::Dead || dying_) return;
-    dying_ = true;
+    if (hot_->state == State::Dead || hot_->dying) return;
+    hot_->dying = true;
     // Dead even when a restart listener throws: a second Die must not return the object twice.
     struct MarkDead {
         Human& h;
         ~MarkDead() {
-            h.state_ = State::Dead;
-            h.dying_ = false;
+            h.hot_->state = State::Dead;
+            h.hot_->dying = false;
         }
     } markDead{*this};
 
-    particleLease_();
-    particleLease_.Reset();
+    ReturnHearts(mateHearts_, false);
+    ReturnHearts(spellHearts_, false);
     jump_.Kill();
-    Human* partner = partner_.Get();
+    Human* partner = hot_->partner.Get();
     Reject();
     if (partner) partner->Reject();
     Grid().Release(*this);
     // An unpopped birth bubble rides on the mother; it goes back with her instead of reappearing on
     // whoever this object becomes next.
-    birthBubbleLease_();
-    birthBubbleLease_.Reset();
+    ReturnBirthBubble();
     bellyTween_.Kill();
-    if (returnOwnLease_) {
-        ReturnAction giveBack = std::move(returnOwnLease_);
-        returnOwnLease_ = nullptr;
-        giveBack();
+    hot_->timers &= static_cast<uint8_t>(~PersonRecord::kBirth);
+    if (SceneObjectPool* own = ownPool_) {
+        ownPool_ = nullptr;
+        // A pool made since (a rebuilt scene) does not take objects of the old one: they just rest.
+        if (own == pool())
+            own->Return(&gameObject());
+        else
+            gameObject().SetActive(false);
     } else {
         // Put away, not destroyed: the area starts with the same founders whenever it comes round again.
         gameObject().SetActive(false);
@@ -361,8 +407,8 @@ void Human::Die() {
 }
 
 bool Human::CanDate() {
-    return datingEnabled && age_ >= config_->matureAge &&
-           (totalPopulation < 5 || idleTime_ > 2 * gameplay_->MatingDuration());
+    return datingEnabled && hot_->age >= config_->matureAge &&
+           (totalPopulation < 5 || hot_->idleTime > 2 * gameplay_->MatingDuration());
 }
 
 bool Human::AgentEnabled() const {
@@ -372,97 +418,74 @@ bool Human::AgentEnabled() const {
 // ---- Per frame -------------------------------------------------------------------------------------
 
 void Human::BackToIdle() {
-    state_ = State::Idle;
-    idleTime_ = 0;
-    standing_ = false;
+    PersonRecord& r = *hot_;
+    r.state = State::Idle;
+    r.idleTime = 0;
+    r.standing = false;
 }
 
-void Human::Update() {
-    ++tick_;
-    switch (state_) {
-        case State::Idle:
-            UpdateIdle();
-            break;
-        case State::Migrating:
-            if (agent_->remainingDistance() < kMigrationArrival || Time::time() - migrationStart_ > kMigrationTimeout)
-                BackToIdle();
-            break;
-        case State::Dating:
-            UpdateDating();
-            break;
-        case State::Mating:
-            UpdateMating();
-            break;
-        case State::UnInit:
-        case State::Dead:
-            break;
-        default:
-            throw std::out_of_range("Human::Update: state " + std::to_string(static_cast<int>(state_)) +
-                                    " is not a state");
+void Human::Register() {
+    const Migration m = Grid().UpdatePopulation(*this);
+    if (!m.migrate) return;
+    hot_->state = State::Migrating;
+    hot_->migrationStart = Time::time();
+    const engine::Vec2 d = VectorExtensions::RandomDirection({0, 1});
+    const float r = Random::RangeFloat(3, 5);
+    const GridCell o = Grid().worldOffset();
+    const float cx = static_cast<float>(o.x + m.target.x * PopulationGrid::kCellSize) + 5.0f;
+    const float cz = static_cast<float>(o.y + m.target.y * PopulationGrid::kCellSize) + 5.0f;
+    agent_->SetDestination({cx + d.x * r, 0, cz + d.y * r});
+}
+
+void Human::DecideWalk() {
+    PersonRecord& rec = *hot_;
+    if (!AgentEnabled() || !(agent_->remainingDistance() < kWalkArrival ||
+                             Time::timeAsDouble() - rec.lastPathTime > config_->pathingFailDuration))
+        return;
+    if (Random::RangeInt(0, loadFactor + 3) != 0) {
+        rec.standing = true;
+        rec.standStart = Time::time();
+        rec.standDuration = Random::RangeFloat(5, 10);
+    } else {
+        MoveRandomly();
     }
 }
 
-void Human::UpdateIdle() {
-    idleTime_ += Time::deltaTime();
-    if (loadFactor * (tick_ % kRegisterEveryFrames) == 0) {
-        const Migration m = Grid().UpdatePopulation(*this);
-        if (m.migrate) {
-            state_ = State::Migrating;
-            migrationStart_ = Time::time();
-            const engine::Vec2 d = VectorExtensions::RandomDirection({0, 1});
-            const float r = Random::RangeFloat(3, 5);
-            const GridCell o = Grid().worldOffset();
-            const float cx = static_cast<float>(o.x + m.target.x * PopulationGrid::kCellSize) + 5.0f;
-            const float cz = static_cast<float>(o.y + m.target.y * PopulationGrid::kCellSize) + 5.0f;
-            agent_->SetDestination({cx + d.x * r, 0, cz + d.y * r});
-            return;
-        }
-    }
-    // The rest ends as a routine of its length would: seen from the frame after it is over.
-    if (standing_ && Time::time() - Time::deltaTime() - standStart_ >= standDuration_) standing_ = false;
-    if (loadFactor >= 3 && tick_ % loadFactor == 0 && !standing_ && AgentEnabled() &&
-        (agent_->remainingDistance() < kWalkArrival ||
-         Time::timeAsDouble() - lastPathTime_ > config_->pathingFailDuration)) {
-        if (Random::RangeInt(0, loadFactor + 3) != 0) {
-            standing_ = true;
-            standStart_ = Time::time();
-            standDuration_ = Random::RangeFloat(5, 10);
-        } else {
-            MoveRandomly();
-        }
-    }
-    if (CanDate()) state_ = State::Dating;
+void Human::UpdateMigrating() {
+    if (agent_->remainingDistance() < kMigrationArrival || Time::time() - hot_->migrationStart > kMigrationTimeout)
+        BackToIdle();
 }
 
 void Human::UpdateDating() {
-    Human* p = partner_.Get();
+    Human* p = hot_->partner.Get();
     if (!p) {
         p = FindPartner();
         if (!p) {
             BackToIdle();
             return;
         }
-        partner_ = p;
-        if (p->state_ != State::Dating || !p->partner_) {
-            p->partner_ = this;
-            p->state_ = State::Dating;
+        hot_->partner = p;
+        if (p->hot_->state != State::Dating || !p->hot_->partner) {
+            p->hot_->partner = this;
+            p->hot_->state = State::Dating;
         }
         if (AgentEnabled()) agent_->SetDestination(p->transform().position());
     }
-    if (p->partner_.Get() != this) {
+    if (p->hot_->partner.Get() != this) {
         BackToIdle();
         return;
     }
     const Vec3 there = p->transform().position();
-    if (AgentEnabled() && tick_ % kDatingRefreshFrames == 0) agent_->SetDestination(there);
-    if (Vec3::Distance(transform().position(), there) < kMatingDistance && (sex_ == Sex::Female || gay_)) Mate();
+    if (AgentEnabled() && hot_->tick % kDatingRefreshFrames == 0) agent_->SetDestination(there);
+    if (Vec3::Distance(transform().position(), there) < kMatingDistance && (hot_->sex == Sex::Female || hot_->gay))
+        Mate();
 }
 
 void Human::UpdateMating() {
-    if (loadFactor <= 2 && !pregnant_ && !matingBounce_.IsActive())
+    if (loadFactor <= 2 && !hot_->pregnant && !matingBounce_.IsActive())
         if (engine::GameObject* model = appearance_->modelRoot.Get())
             matingBounce_ = tween::DOPunchPosition(model->transform(), {0, 0.2f, 0}, 0.4f, 10, 1.0f);
-    if (!partner_) BackToIdle();
+    if (!hot_->partner) BackToIdle();
 }
 
 void Human::MoveRandomly() {
@@ -472,10 +495,10 @@ void Human::MoveRandomly() {
             const float dx = Random::RangeFloat(-3, 13);
             const float dz = Random::RangeFloat(-3, 13);
             const GridCell o = Grid().worldOffset();
-            agent_->SetDestination({static_cast<float>(cellX_ * PopulationGrid::kCellSize + o.x) + dx, 0,
-                                    static_cast<float>(cellY_ * PopulationGrid::kCellSize + o.y) + dz});
+            agent_->SetDestination({static_cast<float>(hot_->cellX * PopulationGrid::kCellSize + o.x) + dx, 0,
+                                    static_cast<float>(hot_->cellY * PopulationGrid::kCellSize + o.y) + dz});
             if (agent_->pathStatus() != engine::NavPathStatus::Complete) return false;
-            lastPathTime_ = Time::timeAsDouble();
+            hot_->lastPathTime = Time::timeAsDouble();
             return true;
         },
         kMoveRandomlyAttempts);
@@ -493,7 +516,8 @@ Human* Human::FirstPartnerIn(GridCell c) {
         Human* h = grid.occupant(c.x, c.y, s);
         // Never oneself: a gay person would otherwise find itself and mate alone.
         if (!h || h == this) continue;
-        if (h->age_ < mature || (!gay_ && h->sex_ == sex_) || h->pregnant_) continue;
+        const PersonRecord& o = *h->hot_;
+        if (o.age < mature || (!hot_->gay && o.sex == hot_->sex) || o.pregnant) continue;
         if (h->parents_[0] == self || h->parents_[1] == self) continue;
         const engine::Ref<Human> candidate(h);
         if (parents_[0] == candidate || parents_[1] == candidate) continue;

@@ -7,7 +7,9 @@
 //
 // The per-frame work shrinks as the population grows (loadFactor): registration every 30th frame, random
 // walks decided every loadFactor-th frame and only from loadFactor 3, no bounce or pop-in from loadFactor
-// 3. Nothing in the per-frame update, the grid scans or the partner search allocates.
+// 3. Nothing in the per-frame update, the grid scans or the partner search allocates. The per-frame state
+// lives in the person's record of the PeopleSystem, which steps every person in one pass; this component
+// is the face the rest of the game calls, and holds what only happens now and then.
 
 #include <array>
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include "engine/reactive/observer.h"
 #include "engine/tween/tween_handle.h"
 #include "population/gene.h"
+#include "population/people_system.h"
 #include "population/pool.h"
 #include "population/population_grid.h"
 #include "population/sex.h"
@@ -70,7 +73,7 @@ struct PersonEffects {
 class Human : public engine::Component {
 public:
     /// Where a person is in its life.
-    enum class State : int32_t { UnInit = 0, Idle = 1, Migrating = 2, Dating = 3, Mating = 4, Dead = 5 };
+    using State = PersonState;
 
     // ---- Tuning of the behaviour ----
     static constexpr int32_t kRegisterEveryFrames = 30;
@@ -140,7 +143,7 @@ public:
     /// (inactive) instead of pooled, and every later start of their area places them as on the first.
     bool firstHuman = false;
 
-    Human() = default;
+    Human();
     ~Human() override;
 
     void Inject(engine::Container& container) override;
@@ -196,42 +199,48 @@ public:
     float TargetSize() const;
 
     // ---- Reads ----
-    State state() const { return state_; }
-    Sex sex() const { return sex_; }
-    void SetSex(Sex sex) { sex_ = sex; }
-    int32_t age() const { return age_; }
-    void SetAge(int32_t age) { age_ = age; }
+    State state() const { return hot_->state; }
+    Sex sex() const { return hot_->sex; }
+    void SetSex(Sex sex) { hot_->sex = sex; }
+    int32_t age() const { return hot_->age; }
+    void SetAge(int32_t age) { hot_->age = age; }
     const Gene& gene() const { return gene_; }
     void SetGeneValue(const Gene& gene) { gene_ = gene; }
-    bool alive() const { return state_ != State::Dead && state_ != State::UnInit; }
-    Human* partner() const { return partner_.Get(); }
+    bool alive() const { return hot_->state != State::Dead && hot_->state != State::UnInit; }
+    Human* partner() const { return hot_->partner.Get(); }
     const std::array<engine::Ref<Human>, 2>& parents() const { return parents_; }
-    bool pregnant() const { return pregnant_; }
-    bool gay() const { return gay_; }
-    void SetGay(bool gay) { gay_ = gay; }
-    float idleTime() const { return idleTime_; }
-    void SetIdleTime(float seconds) { idleTime_ = seconds; }
-    bool standing() const { return standing_; }
-    int32_t tick() const { return tick_; }
-    double lastPathTime() const { return lastPathTime_; }
-    int32_t cellX() const { return cellX_; }
-    int32_t cellY() const { return cellY_; }
-    int32_t cellI() const { return cellI_; }
+    bool pregnant() const { return hot_->pregnant; }
+    bool gay() const { return hot_->gay; }
+    void SetGay(bool gay) { hot_->gay = gay; }
+    float idleTime() const { return hot_->idleTime; }
+    void SetIdleTime(float seconds) { hot_->idleTime = seconds; }
+    bool standing() const { return hot_->standing; }
+    int32_t tick() const { return hot_->tick; }
+    double lastPathTime() const { return hot_->lastPathTime; }
+    int32_t cellX() const { return hot_->cellX; }
+    int32_t cellY() const { return hot_->cellY; }
+    int32_t cellI() const { return hot_->cellI; }
     /// Counts the lives of this object (Init calls).
     uint32_t life() const { return life_; }
     engine::NavMeshAgent* agent() const { return agent_; }
     HumanAppearance* appearance() const { return appearance_; }
-    bool holdsParticles() const { return particleLease_.pending(); }
-    bool fromPool() const { return returnOwnLease_ != nullptr; }
+    bool holdsParticles() const { return mateHearts_ || spellHearts_; }
+    bool fromPool() const { return ownPool_ != nullptr; }
+    /// Tops up the people pool and the effect pools to what the current area can hold (its places, and
+    /// half of them for hearts and birth bubbles), so that matings and births in it allocate nothing.
+    void WarmPools();
 
     const char* TypeName() const override { return "Human"; }
 
 protected:
-    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroyRequested() override;
     void OnDestroy() override;
 
 private:
     friend class PopulationGrid;
+    friend class PeopleSystem;
 
     // Where and as whom a first person was placed by hand: every start of its area begins from here.
     struct Placement {
@@ -250,12 +259,27 @@ private:
     void Jump();
     void Celebrate();
     void BackToIdle();
-    void UpdateIdle();
+    void RefreshUpdating();
+    // The pass's calls, each for one thing that happens.
+    void Register();
+    void DecideWalk();
+    void UpdateMigrating();
     void UpdateDating();
     void UpdateMating();
+    void StepTimers(float now);
+    void FirstFrame();
+    void MatingStep(float now);
+    void EndMating(bool completed);
+    void SpellStep(float now);
+    void EndSpell(bool completed);
+    void StartTimer(uint8_t timer);
+    void ReturnHearts(engine::Ref<engine::GameObject>& hearts, bool shrink);
+    void LeaseHearts(engine::Ref<engine::GameObject>& hearts);
+    void ReturnBirthBubble();
+    void BirthBubblePopped();
     bool AgentEnabled() const;
     void StartPregnancy(engine::Ref<Human> father);
-    void Birth(engine::Ref<Human> father);
+    void Birth();
     void EndPregnancy();
     Human* FirstPartnerIn(GridCell c);
     /// The long-lived pool of a valid effect template.
@@ -275,30 +299,19 @@ private:
     HumanAppearance* appearance_ = nullptr;
     engine::DisposablePtr winWatch_;
 
-    // One life.
-    Sex sex_ = Sex::Unassigned;
-    int32_t age_ = 0;
+    // The per-frame state, in the PeopleSystem; stable for this component's life.
+    PersonRecord* hot_ = nullptr;
+
+    // One life: what the per-frame pass does not read.
     Gene gene_;
-    State state_ = State::UnInit;
-    engine::Ref<Human> partner_;
     std::array<engine::Ref<Human>, 2> parents_;
-    bool pregnant_ = false;
-    bool gay_ = false;
-    float idleTime_ = 0;
-    bool standing_ = false;
-    float standStart_ = 0;  // the rest ends standDuration_ s of game time after standStart_
-    float standDuration_ = 0;
-    int32_t tick_ = -1;
-    double lastPathTime_ = 0;
-    float migrationStart_ = 0;
-    int32_t cellX_ = -1, cellY_ = 0, cellI_ = 0;
+    engine::Ref<Human> mateFather_;  // the partner of the running mating
+    engine::Ref<Human> babyFather_;  // of the running pregnancy (none for a magic one)
     engine::tween::TweenHandle jump_, matingBounce_, bellyTween_;
-    SharedReturn particleLease_;
-    SharedReturn birthBubbleLease_;
-    ReturnAction returnOwnLease_;
+    // Leased effects, each given back once by whoever ends it first (its animation, a death, a new life).
+    engine::Ref<engine::GameObject> mateHearts_, spellHearts_, birthBubble_;
+    SceneObjectPool* ownPool_ = nullptr;  // the people pool this object was leased from
     uint32_t life_ = 0;
-    bool dying_ = false;
-    bool magicSpell_ = false;  // the second before a magic pregnancy starts
     Placement placement_;
 };
 

@@ -96,151 +96,203 @@ void SpawnCoinBurst(const CoinSource& source, Vec3 position) {
 
 // ---- Mating ----------------------------------------------------------------------------------------
 
+namespace {
+
+// Whether a timed stage that started at `start` is over at `now`, as a routine of that length sees it.
+bool Due(float start, float duration, float now) {
+    return duration > 0 ? (now - start) / duration >= 1.0f : true;
+}
+
+}  // namespace
+
+void Human::LeaseHearts(engine::Ref<engine::GameObject>& hearts) {
+    engine::GameObject* item = Effect(&PersonEffects::heartParticles).LeaseItem();
+    hearts = item;
+    tween::DOScale(item->transform(), 1.0f, 0.3f).SetEase(tween::Ease::OutBounce);
+}
+
+void Human::ReturnHearts(engine::Ref<engine::GameObject>& hearts, bool shrink) {
+    engine::GameObject* h = hearts.Get();
+    hearts.Reset();
+    if (!h) return;
+    SceneObjectPool* pool = &Effect(&PersonEffects::heartParticles);
+    if (!shrink) {
+        pool->Return(h);
+        return;
+    }
+    // The shrink gives them back: the person may live on or die meanwhile without holding them.
+    const engine::Ref<engine::GameObject> item(h);
+    tween::DOScale(h->transform(), 0.0f, 0.3f).SetEase(tween::Ease::InBack).OnComplete([pool, item] {
+        if (engine::GameObject* o = item.Get()) pool->Return(o);
+    });
+}
+
+void Human::ReturnBirthBubble() {
+    engine::GameObject* b = birthBubble_.Get();
+    birthBubble_.Reset();
+    // Once its pop has given it back (and perhaps another mother has it now), it is no longer ours.
+    if (b && b->activeSelf() && b->transform().parent() == &transform()) Effect(&PersonEffects::birthBubble).Return(b);
+}
+
 void Human::Mate() {
-    Human* p = partner_.Get();
+    Human* p = hot_->partner.Get();
     if (!p) throw std::logic_error("Human::Mate: '" + name() + "' has no partner");
-    state_ = State::Mating;
-    p->state_ = State::Mating;
-    const engine::Ref<Human> father(p);
+    // The hearts of a mating still running go back before the next one leases its own.
+    if (hot_->timers & PersonRecord::kMating) ReturnHearts(mateHearts_, false);
+    hot_->state = State::Mating;
+    p->hot_->state = State::Mating;
+    mateFather_ = engine::Ref<Human>(p);
+    LeaseHearts(mateHearts_);
+    hot_->mateStart = engine::Time::time();
+    hot_->mateDuration = gameplay_->MatingDuration();
+    StartTimer(PersonRecord::kMating);
+}
 
-    SceneObjectPool::Leased hearts = Effect(&PersonEffects::heartParticles).Lease();
-    SharedReturn lease(hearts.returnAction);
-    particleLease_ = lease;
-    const engine::Ref<engine::GameObject> heartsRef(hearts.item);
-    tween::DOScale(hearts.item->transform(), 1.0f, 0.3f).SetEase(tween::Ease::OutBounce);
+void Human::MatingStep(float now) {
+    const PersonRecord& r = *hot_;
+    Human* current = hot_->partner.Get();
+    const bool partnerLeft = !r.pregnant && (!current || current->hot_->partner.Get() != this);
+    if (partnerLeft || !current || gameState_->current() != GameState::Game) {
+        EndMating(false);
+        return;
+    }
+    if (engine::GameObject* h = mateHearts_.Get()) {
+        const Human* f = mateFather_.Get();
+        Vec3 mid = transform().position() + (f ? f->transform().position() : transform().position());
+        mid.y = 2 * kHeartHeight;
+        h->transform().SetPosition(mid * 0.5f);
+    }
+    if (Due(r.mateStart, r.mateDuration, now)) EndMating(true);
+}
 
-    CoroutineBuilder::Duration(this, gameplay_->MatingDuration())
-        ->AddCancelConditions(
-            [this](float) {
-                Human* current = partner_.Get();
-                return !pregnant_ && (!current || current->partner_.Get() != this);
-            },
-            [this](float) { return !partner_; },
-            [this](float) { return gameState_->current() != GameState::Game; })
-        ->AddOngoing([this, father, heartsRef](float) {
-            engine::GameObject* h = heartsRef.Get();
-            if (!h) return;
-            const Human* f = father.Get();
-            Vec3 mid = transform().position() + (f ? f->transform().position() : transform().position());
-            mid.y = 2 * kHeartHeight;
-            h->transform().SetPosition(mid * 0.5f);
-        })
-        ->AddOnCancel([this, lease](float) {
-            lease();
-            Reject();
-        })
-        ->AddOnComplete([this, father, heartsRef, lease](float) {
-            if (Human* current = partner_.Get()) current->Reject();
-            if (engine::GameObject* h = heartsRef.Get())
-                tween::DOScale(h->transform(), 0.0f, 0.3f).SetEase(tween::Ease::InBack).OnComplete([lease] { lease(); });
-            else
-                lease();
-            if (sex_ == Sex::Male) {
-                Reject();
-                return;
-            }
-            StartPregnancy(father);
-        })
-        ->Run();
+void Human::EndMating(bool completed) {
+    hot_->timers &= static_cast<uint8_t>(~PersonRecord::kMating);
+    const engine::Ref<Human> father = mateFather_;
+    mateFather_.Reset();
+    if (!completed) {
+        ReturnHearts(mateHearts_, false);
+        Reject();
+        return;
+    }
+    if (Human* current = hot_->partner.Get()) current->Reject();
+    ReturnHearts(mateHearts_, true);
+    if (hot_->sex == Sex::Male) {
+        Reject();
+        return;
+    }
+    StartPregnancy(father);
 }
 
 void Human::MagicPregnant() {
     // Once expecting, a woman stays so: a second spell (cupid, baby boom) would give her two bubbles.
-    if (pregnant_ || magicSpell_) return;
-    Human* partner = partner_.Get();
+    if (hot_->pregnant || hot_->magicSpell) return;
+    Human* partner = hot_->partner.Get();
     Reject();
     if (partner) partner->Reject();
-    if (sex_ != Sex::Female || age_ < config_->matureAge) return;
-    state_ = State::Mating;
-    magicSpell_ = true;
-
-    SceneObjectPool::Leased hearts = Effect(&PersonEffects::heartParticles).Lease();
-    SharedReturn lease(hearts.returnAction);
+    if (hot_->sex != Sex::Female || hot_->age < config_->matureAge) return;
+    hot_->state = State::Mating;
+    hot_->magicSpell = true;
     // Held like a mating's hearts, so that a death during the spell returns them too.
-    particleLease_ = lease;
-    const engine::Ref<engine::GameObject> heartsRef(hearts.item);
-    tween::DOScale(hearts.item->transform(), 1.0f, 0.3f).SetEase(tween::Ease::OutBounce);
-    CoroutineBuilder::Duration(this, 1.0f)
-        ->AddCancelConditions([this](float) { return gameObject().destroyRequested(); })
-        ->AddOngoing([this, heartsRef](float) {
-            if (engine::GameObject* h = heartsRef.Get()) {
-                Vec3 p = transform().position();
-                p.y = kHeartHeight;
-                h->transform().SetPosition(p);
-            }
-        })
-        ->AddOnCancel([this, lease](float) {
-            magicSpell_ = false;
-            lease();
-            Reject();
-        })
-        ->AddOnComplete([this, heartsRef, lease](float) {
-            magicSpell_ = false;
-            if (engine::GameObject* h = heartsRef.Get())
-                tween::DOScale(h->transform(), 0.0f, 0.3f).SetEase(tween::Ease::InBack).OnComplete([lease] { lease(); });
-            else
-                lease();
-            StartPregnancy({});
-        })
-        ->Run();
+    LeaseHearts(spellHearts_);
+    hot_->spellStart = engine::Time::time();
+    StartTimer(PersonRecord::kSpell);
+}
+
+void Human::SpellStep(float now) {
+    if (gameObject().destroyRequested()) {
+        EndSpell(false);
+        return;
+    }
+    if (engine::GameObject* h = spellHearts_.Get()) {
+        Vec3 p = transform().position();
+        p.y = kHeartHeight;
+        h->transform().SetPosition(p);
+    }
+    if (Due(hot_->spellStart, 1.0f, now)) EndSpell(true);
+}
+
+void Human::EndSpell(bool completed) {
+    hot_->timers &= static_cast<uint8_t>(~PersonRecord::kSpell);
+    hot_->magicSpell = false;
+    ReturnHearts(spellHearts_, completed);
+    if (completed)
+        StartPregnancy({});
+    else
+        Reject();
+}
+
+void Human::StepTimers(float now) {
+    PersonRecord& r = *hot_;
+    if (r.timers & PersonRecord::kFirstFrame) {
+        r.timers &= static_cast<uint8_t>(~PersonRecord::kFirstFrame);
+        FirstFrame();
+    }
+    if ((r.timers & PersonRecord::kGrow) && Due(r.growStart, r.growDuration, now)) {
+        r.timers &= static_cast<uint8_t>(~PersonRecord::kGrow);
+        GrownOneStep();
+    }
+    if (r.timers & PersonRecord::kMating) MatingStep(now);
+    if (r.timers & PersonRecord::kSpell) SpellStep(now);
+    if ((r.timers & PersonRecord::kBirth) && Due(r.birthStart, r.birthDuration, now)) {
+        r.timers &= static_cast<uint8_t>(~PersonRecord::kBirth);
+        Birth();
+    }
 }
 
 // ---- Pregnancy and birth ---------------------------------------------------------------------------
 
 void Human::StartPregnancy(engine::Ref<Human> father) {
     // A pregnant woman can still be claimed and mate; that mating must not start a second pregnancy.
-    if (pregnant_) {
+    if (hot_->pregnant) {
         Reject();
         return;
     }
-    pregnant_ = true;
+    hot_->pregnant = true;
     engine::GameObject* belly = appearance_->belly.Get();
     if (!belly) throw std::logic_error("Human '" + name() + "' has no belly object");
     belly->SetActive(true);
     belly->transform().SetLocalScale(Vec3::One() * 10.0f);
-    const engine::Ref<Human> self(this);
-    const uint32_t life = life_;
-    bellyTween_ = tween::DOScale(belly->transform(), 100.0f, gameplay_->MatingDuration()).OnComplete([self, life, father] {
-        // The tween outlives the life it belongs to; a later life of this object is someone else.
-        Human* me = self.Get();
-        if (me && me->life_ == life) me->Birth(father);
-    });
+    babyFather_ = father;
+    hot_->birthStart = engine::Time::time();
+    hot_->birthDuration = gameplay_->MatingDuration();
+    hot_->timers |= PersonRecord::kBirth;
+    bellyTween_ = tween::DOScale(belly->transform(), 100.0f, hot_->birthDuration);
 }
 
 void Human::EndPregnancy() {
+    hot_->timers &= static_cast<uint8_t>(~PersonRecord::kBirth);
     if (engine::GameObject* belly = appearance_->belly.Get()) {
         const engine::Ref<engine::GameObject> bellyRef(belly);
         bellyTween_ = tween::DOScale(belly->transform(), 0.0f, 0.3f).SetEase(tween::Ease::InBack).OnComplete([bellyRef] {
             if (engine::GameObject* b = bellyRef.Get()) b->SetActive(false);
         });
     }
-    pregnant_ = false;
+    hot_->pregnant = false;
 }
 
-void Human::Birth(engine::Ref<Human> father) {
-    if (state_ == State::Dead) return;
-    const engine::Ref<Human> self(this);
-    const uint32_t life = life_;
+void Human::Birth() {
+    if (hot_->state == State::Dead) return;
+    const engine::Ref<Human> father = babyFather_;
+    babyFather_.Reset();
     if (!birthAb) {
-        SceneObjectPool::Leased leased = Effect(&PersonEffects::birthBubble).Lease();
-        engine::GameObject* bubble = leased.item;
+        SceneObjectPool* pool = &Effect(&PersonEffects::birthBubble);
+        engine::GameObject* bubble = pool->LeaseItem();
         bubble->transform().SetParent(&transform(), false);
-        SharedReturn giveBack(leased.returnAction);
-        birthBubbleLease_ = giveBack;
+        birthBubble_ = bubble;
+        babyFather_ = father;  // until the pop
+        const engine::Ref<Human> self(this);
         const engine::Ref<engine::GameObject> bubbleRef(bubble);
+        // Two handles, or a pool and a handle: each callback fits in a std::function without a heap block.
         BubbleOn(*bubble).Init(
-            [self, life, father, bubbleRef] {
+            [self, bubbleRef] {
                 Human* me = self.Get();
-                if (!me || me->life_ != life) return;
-                engine::GameObject* b = bubbleRef.Get();
-                const Vec3 at = b ? b->transform().position() : me->transform().position();
-                // Coins that cannot fly (no HUD yet) must not cost the babies.
-                engine::EngineLoop::Guard(me, "SpawnCoins", [&] { me->SpawnCoins(at); });
-                me->DoSpawning(father.Get());
-                me->Reject();
-                me->EndPregnancy();
+                if (me && me->birthBubble_ == bubbleRef) me->BirthBubblePopped();
             },
-            [giveBack] { giveBack(); });
+            [pool, bubbleRef] {
+                // A bubble its mother took back (her death, a new life) is already in the pool.
+                engine::GameObject* b = bubbleRef.Get();
+                if (b && b->activeSelf()) pool->Return(b);
+            });
         return;
     }
     SceneObjectPool::Leased leased = Effect(&PersonEffects::moneyBubble).Lease();
@@ -254,6 +306,18 @@ void Human::Birth(engine::Ref<Human> father) {
             if (engine::GameObject* b = bubbleRef.Get()) SpawnCoinBurst(coins, b->transform().position());
         },
         leased.returnAction);
+    DoSpawning(father.Get());
+    Reject();
+    EndPregnancy();
+}
+
+void Human::BirthBubblePopped() {
+    engine::GameObject* b = birthBubble_.Get();
+    const Vec3 at = b ? b->transform().position() : transform().position();
+    // Coins that cannot fly (no HUD yet) must not cost the babies.
+    engine::EngineLoop::Guard(this, "SpawnCoins", [&] { SpawnCoins(at); });
+    const engine::Ref<Human> father = babyFather_;
+    babyFather_.Reset();
     DoSpawning(father.Get());
     Reject();
     EndPregnancy();
@@ -288,15 +352,15 @@ Human* Human::Spawn(Vec3 position, Human* matingPartner, Sex sex, int32_t age) {
     const GameState state = gameState_->current();
     if (state != GameState::Reload && state != GameState::Game) return nullptr;
     if (!pool()) throw std::logic_error("Human::Spawn: no people pool (the person template names no child template)");
-    SceneObjectPool::Leased leased = pool()->Lease();
-    Human* n = leased.item->GetComponent<Human>();
+    engine::GameObject* item = pool()->LeaseItem();
+    Human* n = item->GetComponent<Human>();
     if (!n) {
-        leased.returnAction();
+        pool()->Return(item);
         throw std::logic_error("Human::Spawn: the person template has no Human");
     }
     n->agent_->Warp(position + GroundDirection());
     n->transform().SetParent(transform().parent(), true);
-    n->returnOwnLease_ = leased.returnAction;
+    n->ownPool_ = pool();
 
     Gene gene;
     const HumanAppearance& look = *appearance_;
@@ -311,11 +375,11 @@ Human* Human::Spawn(Vec3 position, Human* matingPartner, Sex sex, int32_t age) {
         gene.hairType = Random::RangeInt(0, look.formData(BodyForm::Man).hairStyles);
     }
     n->gene_ = gene;
-    n->sex_ = sex;
-    n->age_ = age;
+    n->hot_->sex = sex;
+    n->hot_->age = age;
     n->Init();
     n->SetGene(gene);
-    if (matingPartner) n->SetParents(this, partner_.Get());
+    if (matingPartner) n->SetParents(this, hot_->partner.Get());
     if (loadFactor <= 2) {
         n->transform().SetLocalScale(Vec3::Zero());
         tween::DOScale(n->transform(), 1.0f, 0.5f).SetEase(tween::Ease::OutBounce);

@@ -52,6 +52,11 @@ public:
     /// A live item: the top of the free list, or a new one from `creator` (or a plain clone of `source`).
     /// Throws std::logic_error when the pool has no template.
     Leased Lease();
+    /// A live item as Lease gives it, without a return action: for an owner that gives it back itself
+    /// with Return, exactly once. Allocates nothing while the free list has items.
+    T* LeaseItem();
+    /// Makes items until the free list holds `count` live ones, so that later leases allocate nothing.
+    void Warm(size_t count);
     /// A one-shot action that returns `item` to this pool.
     ReturnAction ReturnCallback(T* item);
     /// Gives an item back directly. Does not check for duplicates: returning one item twice lets it be
@@ -133,6 +138,21 @@ T* Pool<T>::Create() const {
 
 template <class T>
 typename Pool<T>::Leased Pool<T>::Lease() {
+    T* item = LeaseItem();
+    return {item, ReturnCallback(item)};
+}
+
+template <class T>
+void Pool<T>::Warm(size_t count) {
+    RequireSource();
+    size_t live = 0;
+    if (FreeList* list = FindFreeList())
+        for (const engine::Ref<T>& ref : list->items) live += Alive(ref.Get());
+    for (; live < count; ++live) Return(Create());
+}
+
+template <class T>
+T* Pool<T>::LeaseItem() {
     RequireSource();
     T* item = nullptr;
     // Entries destroyed while they sat in the free list (or about to be, at the end of this frame) are
@@ -148,7 +168,7 @@ typename Pool<T>::Leased Pool<T>::Lease() {
         }
     }
     OnLease(*item);
-    return {item, ReturnCallback(item)};
+    return item;
 }
 
 template <class T>

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "economy/hud_link.h"
+#include "engine/audio/audio_output.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/tween/tweens.h"
@@ -36,6 +37,7 @@ void PoppableBubble::Pop() {
 void PoppableBubble::PopBubble() {
     popped_ = true;
     grown_ = false;
+    engine::PlaySound(engine::Sound::BubblePop);
     if (engine::GameObject* hint = tutorial_.Get()) hint->SetActive(false);
     if (onPopped_) onPopped_();
     KillScaleTween();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/accessibility.h"
 #include "engine/core/game_object.h"
 #include "framework/coroutine_builder.h"
 #include "framework/saved_value.h"
@@ -33,6 +34,7 @@ void PoppableBubble2::ShowHint() {
     engine::GameObject* hint = tutorial();
     if (!hint) return;
     hint->SetActive(true);
+    if (engine::Accessibility::reducedMotion()) return;  // the hint stands still beside the bubble
     const engine::Vec3 start = hint->transform().localPosition();
     engine::Ref<engine::GameObject> hintRef = hint;
     CoroutineBuilder::Duration(this, kHintSeconds)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/accessibility.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
@@ -55,6 +56,8 @@ void Confetti::Build() {
 }
 
 void Confetti::Update() {
+    // Reduced motion: no rain; the pieces stay where they were, off screen above the top at first.
+    if (engine::Accessibility::reducedMotion()) return;
     const auto* area = gameObject().GetComponent<engine::RectTransform>();
     const float height = area ? area->size().y : 1920;
     const float dt = engine::Time::unscaledDeltaTime();

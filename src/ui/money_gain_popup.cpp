@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "economy/hud_link.h"
 #include "engine/core/game_object.h"
@@ -37,7 +38,10 @@ void MoneyGainPopup::Gain(int amount) {
     }
     amount_ += amount;
     age_ = 0;
-    label->SetText("+" + std::to_string(amount_));
+    // Built by appending: GCC 12 reports a false -Wstringop-overflow on the "+" + text form at -O2.
+    std::string text("+");
+    text.append(std::to_string(amount_));
+    label->SetText(std::move(text));
     label->gameObject().SetActive(true);
 }
 

@@ -5,18 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "economy/offline_earnings.h"
+#include "engine/audio/audio_output.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
 #include "engine/ui/ui_event_system.h"
 #include "framework/haptic_service.h"
 #include "framework/haptic_toggle_button.h"
+#include "framework/player_settings.h"
 #include "framework/recording_native_bridge.h"
 #include "framework/ui_haptic_populator.h"
 #include "game/win_ui.h"
 #include "ui/ad_card_view.h"
 #include "ui/ad_check.h"
 #include "ui/hud_fixture.h"
+#include "ui/settings_panel.h"
 
 namespace game::testing {
 namespace {
@@ -181,6 +186,67 @@ TEST_F(HudSceneTest, ThePopUpsAndTheWinScreenVibrateTooButNotTheAdCard) {
     EXPECT_TRUE(populated(hud.offlineEarnings));
     EXPECT_TRUE(populated(HudScene::BuildWinScreen()));
     EXPECT_FALSE(populated(hud.adCard)) << "the ad service's screen is not the game's";
+}
+
+TEST_F(HudSceneTest, TheGearBesideTheVibrationSwitchOpensTheSettingsWhoseRowsFlipTheirOptions) {
+    engine::SilentAudioOutput output;
+    engine::SetAudioOutput(&output);
+    HapticService haptics;
+    PlayerSettings settings;
+    gameplay->SetTutorialShown(true);
+    ConstructAll();
+    hud.hapticPopulator->Construct(haptics);
+    hud.hapticToggle->Construct(haptics);
+    ASSERT_NE(hud.settings, nullptr);
+    hud.settings->Construct(settings);
+    hud.settings->transform().root()->gameObject().GetComponent<UIHapticPopulator>()->Construct(haptics);
+    state->SetState(GameState::Game);
+    Step(10);
+
+    engine::UIButton* gear = Named(hud.gameUI->gameObject(), "SettingsButton");
+    ASSERT_NE(gear, nullptr);
+    const engine::Vec2 at = gear->screenCenter();
+    EXPECT_GT(at.x, engine::Screen::width() * 0.6f);
+    EXPECT_LT(at.x, ButtonOf(&hud.hapticToggle->gameObject())->screenCenter().x);
+    EXPECT_LT(at.y, engine::Screen::height() * 0.1f);
+    EXPECT_FALSE(hud.settings->isOpen());
+    ASSERT_TRUE(Press(gear));
+    EXPECT_EQ(output.requests(engine::Sound::Button), 1) << "HUD buttons click";
+    Step(5);
+    ASSERT_TRUE(hud.settings->isOpen());
+    EXPECT_FALSE(Press(ButtonOf(&hud.gameUI->matingSpeed->gameObject()))) << "covered by the pop-up";
+
+    std::vector<engine::UIButton*> rows;
+    hud.settings->gameObject().GetComponentsInChildren(rows);
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](auto* b) { return b->gameObject().name() != "Option"; }),
+               rows.end());
+    ASSERT_EQ(rows.size(), static_cast<size_t>(SettingsPanel::kOptionCount));
+    ASSERT_TRUE(Press(rows[SettingsPanel::kMusic]));
+    EXPECT_FALSE(settings.musicOn());
+    EXPECT_EQ(hud.settings->stateText[SettingsPanel::kMusic]->text(), "Off");
+    EXPECT_EQ(output.requests(engine::Sound::Button), 2) << "the pop-up's buttons click too";
+    ASSERT_TRUE(Press(rows[SettingsPanel::kSound]));
+    EXPECT_FALSE(output.soundEnabled());
+    ASSERT_TRUE(Press(Named(hud.settings->gameObject(), "Done")));
+    EXPECT_EQ(output.requests(engine::Sound::Button), 2) << "sound off: the last two clicks are silent";
+    Step(10);
+    EXPECT_FALSE(hud.settings->isOpen());
+    EXPECT_TRUE(Press(ButtonOf(&hud.gameUI->matingSpeed->gameObject())));
+    engine::SetAudioOutput(nullptr);
+}
+
+TEST_F(HudSceneTest, EveryLabelIsAtLeastTwelvePixelsTallInTheSmallestWindow) {
+    engine::Screen::SetSize(360, 640);
+    HudScene::BuildWinScreen();
+    Step();
+    std::vector<engine::UIText*> labels;
+    loop.scene().FindObjectsOfType(labels, true);
+    ASSERT_GT(labels.size(), 20u);
+    for (engine::UIText* label : labels) {
+        const engine::Canvas* canvas = label->transform().root()->gameObject().GetComponent<engine::Canvas>();
+        ASSERT_NE(canvas, nullptr) << label->gameObject().name();
+        EXPECT_GE(label->fontSize() * canvas->scaleFactor(), 12.0f) << label->gameObject().name() << ": " << label->text();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "economy/hud_link.h"
+#include "engine/audio/audio_output.h"
+#include "engine/core/accessibility.h"
 #include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
@@ -86,6 +88,20 @@ TEST_F(BubbleTest, InitGrowsFromNothingAndPopShrinksThenDisposesOnce) {
     EXPECT_EQ(popped, 2);
 }
 
+TEST_F(BubbleTest, EachPopSoundsOnceWhicheverBubbleItIs) {
+    engine::SilentAudioOutput output;
+    engine::SetAudioOutput(&output);
+    auto* birth = MakeBubble<PoppableBubble>("birth");
+    auto* money = MakeBubble<PoppableBubble2>("money");
+    Arm(birth);
+    Arm(money);
+    birth->Pop();
+    birth->Pop();
+    money->Pop();
+    EXPECT_EQ(output.requests(engine::Sound::BubblePop), 2);
+    engine::SetAudioOutput(nullptr);
+}
+
 TEST_F(BubbleTest, PoppingAtTutorialStepThreeAdvancesTheTutorialExactlyOnce) {
     auto* first = MakeBubble<PoppableBubble>("first");
     auto* second = MakeBubble<PoppableBubble>("second");
@@ -138,6 +154,17 @@ TEST_F(BubbleTest, FirstBubbleEverShowsAWigglingHintAndSavesThatItWasSeen) {
 
     Arm(second);
     EXPECT_FALSE(second->tutorial()->activeSelf()) << "only the first bubble of a run";
+}
+
+TEST_F(BubbleTest, WithReducedMotionTheFirstBubblesHintShowsButStandsStill) {
+    engine::Accessibility::SetReducedMotion(true);
+    PoppableBubble2::FirstBubbleSaved().SetValue(false);
+    auto* first = MakeBubble<PoppableBubble2>("first");
+    Arm(first);
+    GameObject* hint = first->tutorial();
+    EXPECT_TRUE(hint->activeSelf());
+    StepSeconds(PoppableBubble2::kHintSeconds);
+    EXPECT_EQ(hint->transform().localPosition(), Vec3::Zero());
 }
 
 TEST_F(BubbleTest, FirstBubbleAlreadySavedShowsNoHintOnAnyBubble) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/audio/audio_output.h"
 #include "engine/ui/ui_image.h"
 #include "population/human.h"
 #include "population/human_appearance.h"
@@ -257,6 +258,29 @@ TEST_F(CourtshipTest, ACoupleMatesThenSheIsPregnantAndHerBubbleBringsTheBabyAndT
     EXPECT_EQ(baby->age(), 0);
     EXPECT_EQ(baby->parents()[0].Get(), woman);
     EXPECT_EQ(baby->parents()[1].Get(), man);
+}
+
+TEST_F(CourtshipTest, TheRoadOfABirthSoundsAHeartAtTheMatingAPopAndACoinForEachCoinLanding) {
+    engine::SilentAudioOutput output;
+    engine::SetAudioOutput(&output);
+    Adult({55, 0, 55}, Sex::Male);
+    Human* woman = Adult({56, 0, 55}, Sex::Female);
+    Settle();
+    Eager(woman);
+    Step(3);
+    ASSERT_EQ(woman->state(), State::Mating);
+    Step();
+    EXPECT_EQ(output.requests(engine::Sound::Heart), 1);
+    StepSeconds(2 * MatingDuration() + 0.2f);
+    PoppableBubble* bubble = BubbleOf(woman);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(output.requests(engine::Sound::Coin), 0);
+    bubble->Pop();
+    EXPECT_EQ(output.requests(engine::Sound::BubblePop), 1);
+    StepSeconds(2);
+    EXPECT_EQ(output.requests(engine::Sound::Coin), 5) << "five coins of 20 landed";
+    EXPECT_EQ(output.requests(engine::Sound::Heart), 1);
+    engine::SetAudioOutput(nullptr);
 }
 
 TEST_F(CourtshipTest, MatingIsCancelledWhenTheGameLeavesThePlayState) {

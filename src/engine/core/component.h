@@ -57,6 +57,9 @@ protected:
     virtual void FixedUpdate() {}
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
+    /// Told at once when Destroy is called on this component or its object (OnDestroy comes at the end of
+    /// the frame): systems that step components themselves stop stepping it from here.
+    virtual void OnDestroyRequested() {}
     virtual void OnDestroy() {}
 
 private:

@@ -68,6 +68,7 @@ void EngineLoop::Step(float realDelta) {
     RunFixedSteps();
     RunStarts();
     RunUpdates(scene_.updateList_, 0);
+    RunPhase(LoopPhase::Simulation);
     RunRoutines();
     RunPhase(LoopPhase::Tweens);
     RunPhase(LoopPhase::Navigation);

@@ -14,7 +14,9 @@
 namespace engine {
 
 /// Hook points for engine subsystems that are not components (input polling, tweens, navigation, render).
-enum class LoopPhase { Input, FixedStep, Tweens, Navigation, Render, EndOfFrame, Count };
+/// Where a phase callback runs in a frame. Simulation comes right after the components' Update, before
+/// routines: systems that step many objects in one pass (people) run there instead of one Update each.
+enum class LoopPhase { Input, FixedStep, Simulation, Tweens, Navigation, Render, EndOfFrame, Count };
 
 /// Owns the scene and steps it. At most one loop exists at a time; Current() finds it.
 class EngineLoop {

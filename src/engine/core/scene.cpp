@@ -33,7 +33,11 @@ void Scene::Destroy(GameObject* object) {
     CollectSubtree(object, subtree);
     for (GameObject* o : subtree) {
         o->destroyRequested_ = true;
-        for (auto& c : o->components_) c->destroyRequested_ = true;
+        for (auto& c : o->components_)
+            if (!c->destroyRequested_) {
+                c->destroyRequested_ = true;
+                c->OnDestroyRequested();
+            }
     }
     destroyQueue_.push_back({Ref<GameObject>(object), {}});
 }
@@ -41,6 +45,7 @@ void Scene::Destroy(GameObject* object) {
 void Scene::Destroy(Component* component) {
     if (!component || component->destroyRequested_) return;
     component->destroyRequested_ = true;
+    component->OnDestroyRequested();
     destroyQueue_.push_back({{}, Ref<Component>(component)});
 }
 

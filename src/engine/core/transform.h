@@ -48,6 +48,8 @@ public:
     /// Re-parents; with worldPositionStays the world placement is kept, otherwise the local one.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
+    /// Makes room for `count` children, so that parenting up to that many later allocates nothing.
+    void ReserveChildren(size_t count) { children_.reserve(count); }
     Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
     const std::vector<Transform*>& children() const { return children_; }
     int GetSiblingIndex() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/accessibility.h"
 #include "engine/core/game_object.h"
 
 namespace engine {
@@ -39,14 +40,17 @@ void FigureRenderer::SetLook(FigureForm form, int hairStyle, int skinColor, int 
 
 void FigureRenderer::Resolve() {
     if (!palette_) {
-        skin_ = hair_ = body_ = PackRgba(Color::White());
+        skin_ = hair_ = body_ = safeBody_ = PackRgba(Color::White());
         return;
     }
     const FigurePalette& p = *palette_;
     skin_ = p.skin.empty() ? PackRgba(Color::White()) : PackRgba(p.skin[static_cast<size_t>(ClampIndex(skinIndex_, p.skin.size()))]);
     hair_ = p.hair.empty() ? PackRgba(Color::White()) : PackRgba(p.hair[static_cast<size_t>(ClampIndex(hairIndex_, p.hair.size()))]);
     body_ = PackRgba(pinkBody_ ? p.pink : p.body[static_cast<size_t>(form_)]);
+    safeBody_ = PackRgba(pinkBody_ ? p.safePink : p.safeBody[static_cast<size_t>(form_)]);
 }
+
+uint32_t FigureRenderer::bodyRgba() const { return Accessibility::colorBlindSafe() ? safeBody_ : body_; }
 
 void FigureRenderer::SetBelly(GameObject* belly, float fullScale) {
     belly_ = belly;

@@ -25,6 +25,11 @@ struct FigurePalette {
     std::vector<Color> hair;        ///< By hair index; at least one.
     std::array<Color, 4> body{};    ///< Clothes, by FigureForm.
     Color pink{1.0f, 0.45f, 0.7f, 1};  ///< The body drawn instead of the clothes when asked.
+    /// The clothes and pink body drawn while Accessibility::colorBlindSafe() is on: males in blues,
+    /// females in orange and yellow, the pink body a light grey, apart under red-green colour blindness.
+    std::array<Color, 4> safeBody{Color{0.0f, 0.35f, 0.75f, 1}, Color{0.9f, 0.55f, 0.0f, 1},
+                                  Color{0.45f, 0.75f, 0.95f, 1}, Color{0.98f, 0.9f, 0.35f, 1}};
+    Color safePink{0.93f, 0.93f, 0.93f, 1};
 };
 
 /// Draws a figure at its object's placement (feet at the origin, facing +z).
@@ -58,7 +63,8 @@ public:
     /// Colours as drawn, packed RGBA8 (red in the low byte).
     uint32_t skinRgba() const { return skin_; }
     uint32_t hairRgba() const { return hair_; }
-    uint32_t bodyRgba() const { return body_; }
+    /// The body as drawn now: the colour-blind-safe one while that option is on.
+    uint32_t bodyRgba() const;
 
     Bounds localBounds() const override;
     const char* TypeName() const override { return "FigureRenderer"; }
@@ -80,7 +86,7 @@ private:
     FigureForm form_ = FigureForm::Man;
     int hairStyle_ = 0, skinIndex_ = 0, hairIndex_ = 0;
     bool pinkBody_ = false;
-    uint32_t skin_ = 0xffffffffu, hair_ = 0xffffffffu, body_ = 0xffffffffu;
+    uint32_t skin_ = 0xffffffffu, hair_ = 0xffffffffu, body_ = 0xffffffffu, safeBody_ = 0xffffffffu;
     int32_t renderListIndex_ = -1;
 };
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/accessibility.h"
 #include "engine/core/context.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/game_object.h"
@@ -50,6 +51,17 @@ enum class Kind : uint8_t {
     Sequence,
     Callback,
 };
+
+// The curve a bouncing or overshooting ease becomes under reduced motion.
+Ease CalmEase(Ease e) {
+    switch (e) {
+        case Ease::InBack:
+        case Ease::InBounce: return Ease::InQuad;
+        case Ease::OutBack:
+        case Ease::OutBounce: return Ease::OutQuad;
+        default: return e;
+    }
+}
 
 bool IsPunchOrShake(Kind k) {
     return k == Kind::PunchScale || k == Kind::PunchPosition || k == Kind::PunchRotation ||
@@ -436,8 +448,14 @@ private:
 
     /// Sets the value for progress `t` in [0, 1] of the current loop.
     void Apply(Record& r, float t) {
-        const float e = tween::Evaluate(r.ease, t, r.overshoot);
+        // Reduced motion: the same tweens reach the same ends, without the swing.
+        const bool calm = Accessibility::reducedMotion();
+        const float e = tween::Evaluate(calm ? CalmEase(r.ease) : r.ease, t, r.overshoot);
         Transform* tr = r.transform;
+        if (calm && IsPunchOrShake(r.kind)) {
+            ApplyEnd(r);
+            return;
+        }
         switch (r.kind) {
             case Kind::Scale:
                 tr->SetLocalScale(Vec3::Lerp(r.a, r.b, e));

@@ -1,0 +1,138 @@
+#include "population/people_system.h"
+
+#include <exception>
+
+#include "economy/game_config.h"
+#include "economy/gameplay_service.h"
+#include "engine/core/engine_loop.h"
+#include "engine/core/time.h"
+#include "population/human.h"
+
+namespace game {
+
+using engine::Time;
+
+PeopleSystem& PeopleSystem::Instance() {
+    // Never destroyed: a person destroyed during static teardown still gives its slot back.
+    static PeopleSystem* system = new PeopleSystem();
+    return *system;
+}
+
+PeopleSystem::PeopleSystem()
+    : binding_(
+          engine::LoopPhase::Simulation, [this] { Step(); }, nullptr) {}
+
+PersonRecord& PeopleSystem::Add(Human& human) {
+    binding_.Ensure();
+    uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = highWater_++;
+        if (slot / kChunk >= chunks_.size()) chunks_.push_back(std::make_unique<Chunk>());
+    }
+    Chunk& chunk = *chunks_[slot / kChunk];
+    chunk.records[slot % kChunk] = PersonRecord{};
+    chunk.humans[slot % kChunk] = &human;
+    ++count_;
+    return chunk.records[slot % kChunk];
+}
+
+uint32_t PeopleSystem::SlotOf(const PersonRecord& record) const {
+    for (uint32_t c = 0; c < chunks_.size(); ++c) {
+        const PersonRecord* first = chunks_[c]->records.data();
+        if (&record >= first && &record < first + kChunk) return c * kChunk + static_cast<uint32_t>(&record - first);
+    }
+    return UINT32_MAX;
+}
+
+void PeopleSystem::Remove(PersonRecord& record) {
+    const uint32_t slot = SlotOf(record);
+    if (slot == UINT32_MAX) return;
+    Chunk& chunk = *chunks_[slot / kChunk];
+    if (!chunk.humans[slot % kChunk]) return;
+    chunk.humans[slot % kChunk] = nullptr;
+    record = PersonRecord{};
+    free_.push_back(slot);
+    --count_;
+}
+
+size_t PeopleSystem::AliveCount() const {
+    size_t alive = 0;
+    for (uint32_t slot = 0; slot < highWater_; ++slot) {
+        const Chunk& chunk = *chunks_[slot / kChunk];
+        const PersonState s = chunk.records[slot % kChunk].state;
+        alive += chunk.humans[slot % kChunk] && s != PersonState::Dead && s != PersonState::UnInit;
+    }
+    return alive;
+}
+
+size_t PeopleSystem::BytesReserved() const {
+    return chunks_.size() * sizeof(Chunk) + free_.capacity() * sizeof(uint32_t);
+}
+
+void PeopleSystem::SetTuning(const GameConfig* config, GameplayService* gameplay) {
+    config_ = config;
+    gameplay_ = gameplay;
+}
+
+void PeopleSystem::Step() {
+    if (count_ == 0 || !config_ || !gameplay_) return;
+    const int32_t frame = Time::frameCount();
+    const float now = Time::time();
+    const float dt = Time::deltaTime();
+    const int32_t mature = config_->matureAge;
+    const float dateAfter = 2 * gameplay_->MatingDuration();
+    // People born in this pass wait for the next frame, as components added during Update do.
+    const uint32_t end = highWater_;
+    for (uint32_t slot = 0; slot < end; ++slot) {
+        Chunk& chunk = *chunks_[slot / kChunk];
+        Human* h = chunk.humans[slot % kChunk];
+        if (!h) continue;
+        PersonRecord& r = chunk.records[slot % kChunk];
+        try {
+            if (r.updating) {
+                ++r.tick;
+                const int32_t loadFactor = Human::loadFactor;
+                switch (r.state) {
+                    case PersonState::Idle:
+                        r.idleTime += dt;
+                        if (loadFactor * (r.tick % Human::kRegisterEveryFrames) == 0) {
+                            h->Register();
+                            if (r.state != PersonState::Idle) break;
+                        }
+                        // The rest ends as a routine of its length would: seen from the frame after it is over.
+                        if (r.standing && now - dt - r.standStart >= r.standDuration) r.standing = false;
+                        if (loadFactor >= 3 && r.tick % loadFactor == 0 && !r.standing) h->DecideWalk();
+                        if (Human::datingEnabled && r.age >= mature && (Human::totalPopulation < 5 || r.idleTime > dateAfter))
+                            r.state = PersonState::Dating;
+                        break;
+                    case PersonState::Migrating:
+                        h->UpdateMigrating();
+                        break;
+                    case PersonState::Dating:
+                        h->UpdateDating();
+                        break;
+                    case PersonState::Mating:
+                        // Only a small crowd bounces while mating; a large one just checks its partner.
+                        if (loadFactor <= 2 && !r.pregnant)
+                            h->UpdateMating();
+                        else if (!r.partner)
+                            h->BackToIdle();
+                        break;
+                    case PersonState::UnInit:
+                    case PersonState::Dead:
+                        break;
+                }
+            }
+            if (r.timers && r.timerFrame != frame) h->StepTimers(now);
+        } catch (const std::exception& e) {
+            engine::EngineLoop::LogCallbackException(h, "Update", e.what());
+        } catch (...) {
+            engine::EngineLoop::LogCallbackException(h, "Update", "unknown exception");
+        }
+    }
+}
+
+}  // namespace game
