@@ -79,6 +79,7 @@ const char* MomentName(ScreenshotMoment moment) {
         case ScreenshotMoment::Bubble: return "bubble";
         case ScreenshotMoment::Win: return "win";
         case ScreenshotMoment::Debug: return "debug";
+        case ScreenshotMoment::People: return "people";
     }
     return "?";
 }
@@ -114,7 +115,8 @@ std::string UsageText() {
            "  --report FILE         write a JSON report on exit\n"
            "  --screenshot FILE     save a PNG of the last frame before exit (windowed)\n"
            "  --screenshot-on M     end the run on the first frame showing M and save that one:\n"
-           "                        tutorial, bubble, win or debug (the options panel, opened by the run);\n"
+           "                        tutorial, bubble, win, debug (the options panel, opened by the run) or\n"
+           "                        people:N (the play HUD with N people counted);\n"
            "                        needs --screenshot; fails if M never comes\n"
            "  --keys K@S,...        press debug key K at S seconds of the run (as --seconds counts):\n"
            "                        R reload, N next, P previous, C, B, V, J wipe the progress; F1 or ` the panel\n"
@@ -217,8 +219,16 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                 o.screenshotOn = ScreenshotMoment::Win;
             else if (v == "debug")
                 o.screenshotOn = ScreenshotMoment::Debug;
-            else
-                return fail("--screenshot-on must be tutorial, bubble, win or debug, got " + quoted);
+            else if (v.rfind("people:", 0) == 0) {
+                const std::string count(v.substr(7));
+                const bool digits = !count.empty() && count.size() <= 7 &&
+                                    std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+                if (!digits || std::stoi(count) < 1)
+                    return fail("--screenshot-on people:N needs a whole number N from 1 to 9999999, got " + quoted);
+                o.screenshotOn = ScreenshotMoment::People;
+                o.screenshotPeople = std::stoi(count);
+            } else
+                return fail("--screenshot-on must be tutorial, bubble, win, debug or people:N, got " + quoted);
         } else if (name == "--keys") {
             std::string why;
             if (!ParseKeys(v, o.keys, why)) return fail("--keys: " + why + ", in " + quoted);

@@ -19,6 +19,7 @@ enum class ScreenshotMoment {
     Bubble,    ///< a birth bubble fully grown on screen
     Win,       ///< the win screen fully grown
     Debug,     ///< the debug options panel open, with the frame rate shown
+    People,    ///< the play HUD shown with at least CommandLine::screenshotPeople people counted
 };
 
 /// A key pressed at a time of the run, given with --keys.
@@ -54,6 +55,8 @@ struct CommandLine {
     std::vector<KeyPress> keys;
     /// Play the intro before the game (always in a window; headless only when asked).
     bool intro = false;
+    /// The population the People moment waits for (--screenshot-on people:N).
+    int screenshotPeople = 0;
     bool help = false;
     bool version = false;
 };

@@ -11,6 +11,7 @@
 #include "app/build_info.h"
 #include "app/game_scene_loader.h"
 #include "app/screenshot_moment.h"
+#include "app/view_metrics.h"
 #include "app/stop_signals.h"
 #include "content/game_scene.h"
 #include "content/intro_scene.h"
@@ -78,6 +79,7 @@ struct GameApp::State {
     std::unique_ptr<AutoplayBot> bot;
     std::unique_ptr<engine::WindowShell> shell;               // windowed runs only
     std::unique_ptr<engine::GlSceneRenderer> sceneRenderer;  // needs the shell's context: declared after it
+    BubbleHudWatch bubbleWatch;                              // bubbles drawn over the HUD's buttons
     std::optional<MomentFocus> moment;                       // the --screenshot-on moment, once it came
     std::unique_ptr<KeyScript> keys;                         // --keys
     bool quitAsked = false;                                  // the debug panel's A/B switch ends the run
@@ -215,6 +217,11 @@ void GameApp::FillReport(RunReport& r) {
     s_->loop.scene().FindObjectsOfType(people);
     r.alive = static_cast<int>(std::count_if(people.begin(), people.end(), [](Human* h) { return h->alive(); }));
     r.errors = engine::Log::ErrorCount();
+    const ViewSizes view = MeasureView(s_->loop.scene());
+    r.medianPersonPx = view.medianPersonPx;
+    r.minBubblePx = view.minBubblePx;
+    r.bubbleHudOverlapFrames = s_->bubbleWatch.overlapFrames();
+    r.bubbleFrames = s_->bubbleWatch.bubbleFrames();
     const ABManager& ab = s_->container.Resolve<ABManager>();
     if (ab.loaded()) {
         const RemoteValue* features = ab.values().Find("features");
@@ -248,6 +255,7 @@ void GameApp::RunHeadless(RunReport& report) {
         if (s_->sceneLoader) s_->sceneLoader->Poll();
         auto end = std::chrono::steady_clock::now();
         report.AddFrame(std::chrono::duration<double, std::milli>(end - start).count());
+        if (options_.report) s_->bubbleWatch.Check(s_->loop.scene());
         elapsed += dt;
         ++frame;
         if (NavMeshFailed()) break;
@@ -280,6 +288,7 @@ void GameApp::RunWindowed(RunReport& report) {
         if (s_->sceneLoader) s_->sceneLoader->Poll();
         report.AddFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         ++frame;
+        if (options_.report) s_->bubbleWatch.Check(s_->loop.scene());
         if (NavMeshFailed()) break;
         // On a fixed step the run's clock is the game's, so that --seconds means what it means headless.
         if (options_.dtGiven)
@@ -288,7 +297,10 @@ void GameApp::RunWindowed(RunReport& report) {
             elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
         if (options_.screenshotOn) {
             // The state just drawn is the moment: stop here, so the picture taken after the run shows it.
-            s_->moment = FindMoment(*options_.screenshotOn, s_->loop.scene());
+            GameplayService& economy = s_->container.Resolve<GameplayService>();
+            const int population = economy.MalePopulation().Value() + economy.FemalePopulation().Value();
+            s_->moment =
+                FindMoment(*options_.screenshotOn, s_->loop.scene(), population, options_.screenshotPeople);
             if (s_->moment) break;
         }
         shell.Present();  // outside the frame time: it may wait for the display

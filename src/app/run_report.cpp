@@ -22,6 +22,13 @@ std::string RunReport::ToJson() const {
     j["errors"] = errors;
     j["saveErrors"] = saveErrors;
     j["features"] = features ? nlohmann::ordered_json(*features) : nlohmann::ordered_json(nullptr);
+    auto optional = [](const std::optional<double>& v) {
+        return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
+    };
+    j["medianPersonPx"] = optional(medianPersonPx);
+    j["minBubblePx"] = optional(minBubblePx);
+    j["bubbleFrames"] = bubbleFrames;
+    j["bubbleHudOverlapFrames"] = bubbleHudOverlapFrames;
     if (screenshotFocus) j["screenshotFocus"] = {{"x", screenshotFocus->x}, {"y", screenshotFocus->y}};
     return j.dump(2) + "\n";
 }

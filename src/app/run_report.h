@@ -33,6 +33,14 @@ public:
         double x = 0, y = 0;
     };
     std::optional<Point> screenshotFocus;
+    /// On-screen sizes of the last frame (window pixels): the median adult's height and the smallest pick
+    /// radius of a grown bubble; absent when none was in view.
+    std::optional<double> medianPersonPx;
+    std::optional<double> minBubblePx;
+    /// Frames in which a grown bubble was drawn over one of the HUD's buttons.
+    long long bubbleHudOverlapFrames = 0;
+    /// Frames that showed a grown bubble (what the overlap count is out of).
+    long long bubbleFrames = 0;
 
     /// Percentile (0..100) of the recorded frame times, within FrameTimeSummary's stated error; 0 without
     /// frames.

@@ -4,6 +4,7 @@
 
 #include "content/bubble_prefabs.h"
 #include "debug/show_fps.h"
+#include "economy/hud_link.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/sphere_collider.h"
@@ -19,6 +20,7 @@
 #include "ui/buy_button.h"
 #include "ui/game_mode_ui_view.h"
 #include "ui/game_ui.h"
+#include "ui/go_away_item.h"
 
 namespace game {
 namespace {
@@ -97,6 +99,15 @@ std::optional<MomentFocus> BubbleMoment(const engine::Scene& scene) {
     return std::nullopt;
 }
 
+std::optional<MomentFocus> PeopleMoment(const engine::Scene& scene, int population, int people) {
+    if (population < people) return std::nullopt;
+    const GameUI* ui = scene.FindObjectOfType<GameUI>();
+    if (!ui || !FullyShown(*ui)) return std::nullopt;
+    if (const GoAwayItem* card = ui->welcome.Get(); card && card->gameObject().activeInHierarchy())
+        return std::nullopt;
+    return MomentFocus{HudLink::Playfield().center()};
+}
+
 std::optional<MomentFocus> WinMoment(const engine::Scene& scene) {
     const WinUI* win = scene.FindObjectOfType<WinUI>();
     if (!win || !FullyShown(*win)) return std::nullopt;
@@ -116,7 +127,8 @@ std::optional<MomentFocus> DebugMoment(const engine::Scene& scene) {
 }
 }  // namespace
 
-std::optional<MomentFocus> FindMoment(ScreenshotMoment moment, const engine::Scene& scene) {
+std::optional<MomentFocus> FindMoment(ScreenshotMoment moment, const engine::Scene& scene, int population,
+                                      int people) {
     switch (moment) {
         case ScreenshotMoment::Tutorial:
             return TutorialMoment(scene);
@@ -126,6 +138,8 @@ std::optional<MomentFocus> FindMoment(ScreenshotMoment moment, const engine::Sce
             return WinMoment(scene);
         case ScreenshotMoment::Debug:
             return DebugMoment(scene);
+        case ScreenshotMoment::People:
+            return PeopleMoment(scene, population, people);
     }
     return std::nullopt;
 }

@@ -9,35 +9,89 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/shape_renderer.h"
 #include "engine/render/trail_renderer.h"
+#include "population/bubble_presenter.h"
 #include "population/poppable_bubble.h"
 
 namespace game::BubblePrefabs {
 namespace {
 
 // A child drawn as `shape`: the bubble's root scale (its pop-in and pop-out) carries it.
-void AddVisual(engine::Scene& scene, engine::GameObject* root, const char* name, engine::Shape shape,
-               engine::Color color, float size, engine::Vec3 at = {}) {
-    engine::GameObject* o = scene.CreateGameObject(name, &root->transform());
+engine::ShapeRenderer* AddVisual(engine::Scene& scene, engine::GameObject* parent, const char* name,
+                                 engine::Shape shape, engine::Color color, engine::Vec3 size, engine::Vec3 at = {}) {
+    engine::GameObject* o = scene.CreateGameObject(name, &parent->transform());
     o->transform().SetLocalPosition(at);
-    o->transform().SetLocalScale({size, size, size});
+    o->transform().SetLocalScale(size);
     auto* r = o->AddComponent<engine::ShapeRenderer>();
     r->shape = shape;
     r->color = color;
+    return r;
 }
 
-// The glassy ball the size of the pick sphere, and what floats inside it.
-engine::Prefab MakeBubble(const std::string& name, float radius, float height, engine::Shape inside,
-                          engine::Color glass, engine::Color insideColor) {
+engine::Vec3 Uniform(float size) { return {size, size, size}; }
+
+// What a bubble looks like: the colours of its glass, rim and burst, and what floats inside.
+struct BubbleLook {
+    engine::Color glass, rim, burst;
+    bool baby;  // a swaddled baby inside (birth) or a coin (money)
+};
+
+engine::Prefab PopBurst(const std::string& name, engine::Color color) {
+    return engine::Prefab(name, [=](engine::Scene& scene, engine::Transform* parent) {
+        engine::GameObject* root = scene.CreateGameObject(name, parent);
+        auto* sparks = root->AddComponent<engine::ShapeRenderer>();
+        sparks->shape = engine::Shape::Spark;
+        sparks->color = color;
+        sparks->motion = engine::ParticleMotion::Burst;
+        sparks->particleCount = 14;
+        sparks->particleSize = 1.1f;
+        sparks->spread = 6.0f;
+        sparks->rise = 3.0f;
+        sparks->period = 0.6f;
+        return root;
+    });
+}
+
+// The ball (glass, a bold rim that faces the camera, what floats inside, a tap cue ring) on a child that
+// the presenter turns, breathes and lifts; the pick sphere on the root follows the ball.
+engine::Prefab MakeBubble(const std::string& name, float radius, float height, const BubbleLook& look) {
+    const engine::Prefab burst = PopBurst(name + "Burst", look.burst);
     return engine::Prefab(name, [=](engine::Scene& scene, engine::Transform* parent) {
         engine::GameObject* root = scene.CreateGameObject(name, parent);
         root->SetLayer(engine::Layers::NameToLayer("Bubble"));
         root->AddComponent<PoppableBubble>();
         auto* pick = root->AddComponent<engine::SphereCollider>();
         pick->SetCenter({0, height, 0});
-        pick->SetRadius(std::max(radius, height) + kPickMargin);
-        const engine::Vec3 centre{0, height, 0};
-        AddVisual(scene, root, "Inside", inside, insideColor, radius * 1.1f, centre);
-        AddVisual(scene, root, "Glass", engine::Shape::Sphere, glass, radius * 2, centre);
+        pick->SetRadius(radius + kPickMargin);
+        if (height > radius + kPickMargin) {
+            // A ball high over the mother's head: a tap on her pops it too.
+            engine::GameObject* stand = scene.CreateGameObject("Stand", &root->transform());
+            stand->SetLayer(root->layer());
+            auto* reach = stand->AddComponent<engine::SphereCollider>();
+            reach->SetCenter({0, kStandRadius * 0.75f, 0});  // reaches a little below her feet
+            reach->SetRadius(kStandRadius);
+        }
+        engine::GameObject* ball = scene.CreateGameObject("Ball", &root->transform());
+        ball->transform().SetLocalPosition({0, height, 0});
+        const float d = radius * 2;
+        if (look.baby) {
+            // A swaddled baby: blanket, face, two eyes and a dummy, seen from the front (-z faces the eye).
+            AddVisual(scene, ball, "Blanket", engine::Shape::Sphere, {0.55f, 0.78f, 1.0f, 1}, {d * 0.62f, d * 0.5f, d * 0.3f},
+                      {0, -radius * 0.3f, 0});
+            AddVisual(scene, ball, "Face", engine::Shape::Sphere, {1.0f, 0.84f, 0.7f, 1}, Uniform(d * 0.42f),
+                      {0, radius * 0.22f, -radius * 0.12f});
+            for (float side : {-1.0f, 1.0f})
+                AddVisual(scene, ball, "Eye", engine::Shape::Sphere, {0.12f, 0.1f, 0.12f, 1}, Uniform(d * 0.07f),
+                          {side * radius * 0.16f, radius * 0.3f, -radius * 0.52f});
+            AddVisual(scene, ball, "Dummy", engine::Shape::Coin, {1.0f, 0.45f, 0.65f, 1}, Uniform(d * 0.12f),
+                      {0, radius * 0.08f, -radius * 0.55f});
+        } else {
+            AddVisual(scene, ball, "Inside", engine::Shape::Coin, {0.98f, 0.78f, 0.15f, 1}, Uniform(radius * 1.2f));
+        }
+        AddVisual(scene, ball, "Glass", engine::Shape::Sphere, look.glass, Uniform(d));
+        AddVisual(scene, ball, "Rim", engine::Shape::Ring, look.rim, Uniform(d * 1.04f), {0, 0, -radius * 0.2f});
+        engine::ShapeRenderer* cue =
+            AddVisual(scene, ball, "TapCue", engine::Shape::Ring, {1, 1, 1, 0.95f}, Uniform(d * 1.15f), {0, 0, -radius * 0.25f});
+        root->AddComponent<BubblePresenter>()->Setup(ball, radius, pick, cue, burst);
         return root;
     });
 }
@@ -46,15 +100,15 @@ engine::Prefab MakeBubble(const std::string& name, float radius, float height, e
 
 const engine::Prefab& BirthBubble() {
     static const engine::Prefab prefab =
-        MakeBubble("BirthBubble", kBirthBubbleRadius, kBirthBubbleHeight, engine::Shape::Heart,
-                   {0.75f, 0.9f, 1.0f, 0.45f}, {1.0f, 0.45f, 0.65f, 1});
+        MakeBubble("BirthBubble", kBirthBubbleRadius, kBirthBubbleHeight,
+                   {{0.85f, 0.93f, 1.0f, 0.35f}, {1.0f, 0.4f, 0.62f, 1}, {1.0f, 0.6f, 0.8f, 1}, true});
     return prefab;
 }
 
 const engine::Prefab& MoneyBubble() {
     static const engine::Prefab prefab =
-        MakeBubble("MoneyBubble", kMoneyBubbleRadius, kMoneyBubbleHeight, engine::Shape::Coin,
-                   {1.0f, 0.92f, 0.55f, 0.45f}, {0.98f, 0.78f, 0.15f, 1});
+        MakeBubble("MoneyBubble", kMoneyBubbleRadius, kMoneyBubbleHeight,
+                   {{1.0f, 0.95f, 0.7f, 0.35f}, {0.95f, 0.68f, 0.1f, 1}, {1.0f, 0.9f, 0.4f, 1}, false});
     return prefab;
 }
 

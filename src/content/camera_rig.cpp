@@ -19,13 +19,14 @@ namespace {
 using engine::GameObject;
 
 engine::TargetGroupFramer* BuildFramer(const char* name, engine::TargetGroup& group, int priority,
-                                       std::vector<GameState> states) {
+                                       float framingSize, std::vector<GameState> states) {
     GameObject* o = GameObject::Create(name);
     o->transform().SetRotation(engine::Quat::AngleAxis(CameraRig::kTilt, engine::Vec3::Right()));
     auto* framer = o->AddComponent<engine::TargetGroupFramer>();
     framer->SetTargetGroup(&group);
     framer->SetPriority(priority);
     framer->SetDistanceLimits(CameraRig::kMinFramingDistance, CameraRig::kMaxFramingDistance);
+    framer->SetFramingSize(framingSize);
     // Off until its activator hears a state of its own: a frame before injection must not show it.
     framer->SetEnabled(false);
     o->AddComponent<VCamGamestateActivator>()->gameStates = std::move(states);
@@ -39,6 +40,8 @@ CameraRig BuildCameraRig() {
     GameObject* cameraObject = GameObject::Create("Main Camera", &shake->transform());
     cameraObject->SetTag(engine::Camera::kMainCameraTag);
     rig.camera = cameraObject->AddComponent<engine::Camera>();
+    rig.camera->SetFieldOfView(CameraRig::kFieldOfView);
+    rig.camera->SetClipPlanes(CameraRig::kNearClip, CameraRig::kFarClip);
     rig.brain = cameraObject->AddComponent<engine::CameraBrain>();
 
     GameObject* touchRig = GameObject::Create("CameraRig");
@@ -47,15 +50,19 @@ CameraRig BuildCameraRig() {
     rig.touchCamera->SetPriority(CameraRig::kTouchPriority);
     rig.touchController = touch->AddComponent<engine::TouchCameraController>();
     rig.touchController->SetTilt(CameraRig::kTilt);
+    rig.touchController->SetFocusOffset({0, 0, CameraRig::kTouchFocusZ});
+    rig.touchController->SetZoomLimits(CameraRig::kTouchMinZoom, CameraRig::kTouchMaxZoom);
 
     GameObject* targets = GameObject::Create("TargetGroup");
     auto* group = targets->AddComponent<engine::TargetGroup>();
     rig.targets = targets->AddComponent<TargetGroupController>();
 
-    rig.playFramer = BuildFramer("PlayFramer", *group, CameraRig::kPlayFramerPriority, {GameState::Game});
+    rig.playFramer = BuildFramer("PlayFramer", *group, CameraRig::kPlayFramerPriority,
+                                 CameraRig::kPlayFramingSize, {GameState::Game});
     rig.playFramer->gameObject().AddComponent<NewCameraSwitch>()->featurePriority =
         CameraRig::kPlayFramerFeaturePriority;
-    rig.winFramer = BuildFramer("WinFramer", *group, CameraRig::kWinFramerPriority, {GameState::Win});
+    rig.winFramer = BuildFramer("WinFramer", *group, CameraRig::kWinFramerPriority,
+                                CameraRig::kWinFramingSize, {GameState::Win});
     return rig;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/ui_skins.h"
+#include "economy/hud_link.h"
 #include "economy/offline_earnings.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
@@ -17,11 +18,13 @@
 #include "ui/ad_card_view.h"
 #include "ui/ad_check.h"
 #include "ui/buy_button.h"
+#include "ui/confetti.h"
 #include "ui/frame_rate_setter.h"
 #include "ui/game_sounds.h"
 #include "ui/game_ui.h"
 #include "ui/go_away_item.h"
 #include "ui/icon_wiggle.h"
+#include "ui/money_gain_popup.h"
 #include "ui/settings_panel.h"
 #include "ui/ui_safe_area_scaler.h"
 #include "ui/ui_skin.h"
@@ -135,7 +138,7 @@ HapticToggleButton* BuildHapticToggle(Transform* topBar) {
     return toggle;
 }
 
-void BuildTopBar(HudScene& hud, Transform* safeArea) {
+GameObject* BuildTopBar(HudScene& hud, Transform* safeArea) {
     GameUI& ui = *hud.gameUI;
     GameObject* bar = Span("TopBar", safeArea, {0, 1}, {1, 1}, {0, 330}, {0, -20}, {0.5f, 1});
     Transform* t = &bar->transform();
@@ -171,6 +174,7 @@ void BuildTopBar(HudScene& hud, Transform* safeArea) {
     GameObject* births = Rect("BirthsPerSecond", t, {0.5f, 1}, {420, 64}, {30, -215}, {0.5f, 1});
     Icon("BirthsIcon", &births->transform(), {0, 0.5f}, 60, {-10, 0}, "emoji:1f476");
     ui.babiesPerSecond = Label(Stretch("Text", &births->transform()), "0 /s", 42, Color::White(), true);
+    return bar;
 }
 
 struct ButtonLook {
@@ -253,7 +257,7 @@ void BuildPlayHud(HudScene& hud) {
     GameObject* safeArea = Stretch("SafeArea", &panel->transform());
     safeArea->AddComponent<UISafeAreaScaler>();
     Transform* safe = &safeArea->transform();
-    BuildTopBar(hud, safe);
+    GameObject* topBar = BuildTopBar(hud, safe);
 
     GameObject* welcome = Rect("Welcome", safe, {0.5f, 0.64f}, {880, 190});
     Image(welcome, "", Color(1, 1, 1, 0.92f));
@@ -274,6 +278,7 @@ void BuildPlayHud(HudScene& hud) {
     ui->matingSpeed = BuildBuyButton(&row->transform(), looks[0]);
     ui->babyRate = BuildBuyButton(&row->transform(), looks[1]);
     ui->agingRate = BuildBuyButton(&row->transform(), looks[2]);
+    HudLink::SetPlayfieldEdges(topBar, row);
 
     ui->tutorials[GameUI::kHintMating] =
         BuildHint(safe, {looks[0].anchorX, 0}, {110, 330}, "Buy mating speed!", "emoji:1f447");
@@ -283,6 +288,15 @@ void BuildPlayHud(HudScene& hud) {
         BuildHint(safe, {looks[2].anchorX, 0}, {-110, 330}, "Grow up faster!", "emoji:1f447");
     ui->tutorials[GameUI::kHintPopping] =
         BuildHint(safe, {0.5f, 0.45f}, {0, 0}, "Tap the bubbles!", "emoji:1f446");
+
+    // Last, so it shows over the rest: the "+N" of collected money, starting under the money counter
+    // when there is no popped bubble to rise from.
+    GameObject* gains = Stretch("MoneyGain", safe);
+    auto* gain = gains->AddComponent<MoneyGainPopup>();
+    UIText* gainText = Label(Rect("Text", &gains->transform(), {0.5f, 0.5f}, {420, 100}), "", 72,
+                             Color(1.0f, 0.86f, 0.25f, 1), true);
+    gain->Setup(gainText, {-300, 960 - 350 - MoneyGainPopup::kRise - 60});  // just under the top bar
+    ui->moneyGain = gain;
 }
 
 // ---- Pop-ups ----
@@ -426,13 +440,17 @@ HudScene HudScene::Build() {
 WinUI* HudScene::BuildWinScreen() {
     GameObject* canvas = InterfaceCanvas("WinCanvas", kWinOrder);
     GameObject* panel = Stretch("WinPanel", &canvas->transform());
-    Image(panel, "", Color(0.1f, 0.15f, 0.3f, 0.85f));
+    // The country and its landmark stay in full view behind the celebration: the panel itself is clear
+    // (it still takes the taps), only the headline sits on a card.
+    Image(panel, "", Color(0.1f, 0.15f, 0.3f, 0.0f));
     Transform* p = &panel->transform();
-    UIText* headline = Label(Rect("Headline", p, {0.5f, 0.65f}, {900, 300}), "", 100, Color::White(), true);
+    Stretch("Confetti", p)->AddComponent<Confetti>();
+    Image(Rect("HeadlineCard", p, {0.5f, 0.78f}, {960, 340}), "", Color(0.1f, 0.15f, 0.3f, 0.82f), false);
+    UIText* headline = Label(Rect("Headline", p, {0.5f, 0.78f}, {900, 300}), "", 100, Color::White(), true);
     auto* win = panel->AddComponent<WinUI>();
     win->SetCountryText(headline);
     engine::Ref<WinUI> winRef(win);
-    GameObject* next = Button("NextButton", p, {0.5f, 0.3f}, {520, 180}, {}, Color(0.2f, 0.75f, 0.3f, 1),
+    GameObject* next = Button("NextButton", p, {0.5f, 0.16f}, {520, 180}, {}, Color(0.2f, 0.75f, 0.3f, 1),
                               "Next country", [winRef] {
                                   if (WinUI* w = winRef.Get()) w->OnClick();
                               });

@@ -90,8 +90,19 @@ engine::Prefab MakeHeartParticlesPrefab() {
         shape->particleCount = 5;
         shape->particleSize = 1.4f;
         shape->spread = 1.2f;
-        shape->rise = 3.0f;
+        shape->rise = 3.5f;
         shape->period = 1.6f;
+        // A burst of hearts once, the moment the couple starts (the pool enables the object at each lease).
+        engine::GameObject* burst = scene.CreateGameObject("HeartBurst", &hearts->transform());
+        auto* pop = burst->AddComponent<engine::ShapeRenderer>();
+        pop->shape = engine::Shape::Heart;
+        pop->color = {1.0f, 0.35f, 0.55f, 1};
+        pop->motion = engine::ParticleMotion::Burst;
+        pop->particleCount = 8;
+        pop->particleSize = 1.1f;
+        pop->spread = 4.0f;
+        pop->rise = 3.0f;
+        pop->period = 0.8f;
         // The hearts are leased when a couple starts mating: that is when the heart sound plays.
         hearts->AddComponent<engine::SoundOnEnable>()->sound = engine::Sound::Heart;
         return hearts;

@@ -24,7 +24,7 @@ struct PersonTemplateSettings {
     engine::NavAgentParams agent{};
     /// Size of the drawn figure (the "Model" child's scale): people must read as people at the start-up
     /// zoom, where a life-size figure is a few pixels tall. Gameplay sizes (agents, bubbles) are apart.
-    float modelScale = 2.0f;
+    float modelScale = 2.2f;
     /// Skin and hair palettes (as many as the counts above), clothes per form and the pink body.
     std::shared_ptr<const engine::FigurePalette> palette = DefaultPersonPalette();
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/object.h"
+#include "engine/render/screen.h"
 
 namespace engine {
 class GameObject;
@@ -23,6 +24,22 @@ public:
     /// Null clears it.
     static void SetCoinTarget(engine::Transform* target);
 
+    /// The part of the screen the HUD leaves free for the world, in screen pixels: below the bottom edge of
+    /// `top` (the counters) and above the top edge of `bottom` (the button bar). An edge whose object is
+    /// unset, gone or inactive falls back to the screen's edge. Tappable things keep inside it.
+    static engine::Rect Playfield();
+    static void SetPlayfieldEdges(engine::GameObject* top, engine::GameObject* bottom);
+
+    /// Where and when (unscaled time) the player last collected something from the world, such as a
+    /// popped bubble's coins, so the HUD can show the gain there.
+    struct Collect {
+        bool known = false;
+        engine::Vec2 screen;
+        double at = 0;
+    };
+    static Collect LastCollect() { return state().lastCollect; }
+    static void NoteCollect(engine::Vec2 screen);
+
     /// The tutorial step counter: 0 at process start, +1 per upgrade bought or earned, 100 once the
     /// tutorial is done. Not saved.
     static int32_t tutorialProgress() { return state().tutorialProgress; }
@@ -34,6 +51,8 @@ private:
     /// What the HUD last wrote; a reset returns to the process's start.
     struct State {
         engine::Ref<engine::GameObject> coinTarget;
+        engine::Ref<engine::GameObject> playfieldTop, playfieldBottom;
+        Collect lastCollect;
         int32_t tutorialProgress = 0;
         void ResetForTests() { *this = State{}; }
     };

@@ -23,6 +23,7 @@
 #include "population/human.h"
 #include "ui/buy_button.h"
 #include "ui/go_away_item.h"
+#include "ui/money_gain_popup.h"
 
 namespace game {
 namespace tw = engine::tween;
@@ -313,6 +314,9 @@ void GameUI::ShowMoney(int32_t value) {
     engine::UIText* label = money.Get();
     if (!label) return;
     label->SetText(std::to_string(value));
+    if (MoneyGainPopup* gain = moneyGain.Get(); gain && shownMoney_ >= 0 && value > shownMoney_)
+        gain->Gain(value - shownMoney_);
+    shownMoney_ = value;
     moneyPunch_.Kill();
     label->transform().SetLocalScale(moneyScale_);
     moneyPunch_ = tw::DOPunchScale(label->transform(), {kMoneyPunch, kMoneyPunch, kMoneyPunch}, kMoneyPunchSeconds, 10, 1)

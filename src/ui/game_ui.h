@@ -30,6 +30,7 @@ class ABManager;
 class BuyButton;
 class GameplayService;
 class GoAwayItem;
+class MoneyGainPopup;
 struct GameConfig;
 struct Level;
 
@@ -62,6 +63,7 @@ public:
     engine::Ref<GoAwayItem> welcome;
     engine::Ref<engine::GameObject> coinTarget;   ///< where flying coins end
     std::array<engine::Ref<engine::GameObject>, kHintCount> tutorials;
+    engine::Ref<MoneyGainPopup> moneyGain;  ///< shows money gains as "+N"; may be unset
 
     /// Where flying coins end (coinTarget of the last constructed HUD); null when none.
     static engine::Transform* CoinTarget();
@@ -105,6 +107,7 @@ private:
     GameplayService* gameplayService_ = nullptr;
     const GameConfig* gameConfig_ = nullptr;
     engine::Vec3 moneyScale_{1, 1, 1};
+    int32_t shownMoney_ = -1;  // the amount last shown; -1 before the first
     engine::tween::TweenHandle moneyPunch_;
     engine::tween::TweenHandle counterBounce_;
     bool showCoinTuto_ = false;

@@ -64,6 +64,11 @@ TEST(CommandLineTest, RefusesBadArgumentsWithOneLineNamingTheOption) {
         // words
         {{"--ads", "maybe"}, "--ads"},
         {{"--screenshot-on", "lunch", "--screenshot", "x.png"}, "--screenshot-on"},
+        {{"--screenshot-on", "people:", "--screenshot", "x.png"}, "--screenshot-on"},
+        {{"--screenshot-on", "people:0", "--screenshot", "x.png"}, "--screenshot-on"},
+        {{"--screenshot-on", "people:-5", "--screenshot", "x.png"}, "--screenshot-on"},
+        {{"--screenshot-on", "people: 5", "--screenshot", "x.png"}, "--screenshot-on"},
+        {{"--screenshot-on", "people:12345678", "--screenshot", "x.png"}, "--screenshot-on"},
         {{"--frobnicate"}, "--frobnicate"},
         // debug keys: KEY@SECONDS, the debug letters and the panel's keys only
         {{"--keys", ""}, "--keys"},
@@ -113,6 +118,11 @@ TEST(CommandLineTest, TakesGoodValuesExactly) {
     ASSERT_EQ(upper.error, "");
     EXPECT_EQ(upper.options.dt, 1.0f);
     EXPECT_EQ(upper.options.frames, 9223372036854775807ll);
+
+    const ParseResult people = Parse({"--screenshot-on", "people:400", "--screenshot", "x.png"});
+    ASSERT_EQ(people.error, "");
+    EXPECT_EQ(people.options.screenshotOn, ScreenshotMoment::People);
+    EXPECT_EQ(people.options.screenshotPeople, 400);
 }
 
 TEST(CommandLineTest, TakesDebugKeysInOrderWithTheirRunTimes) {

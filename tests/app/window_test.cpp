@@ -238,13 +238,30 @@ TEST_F(MomentTest, WinScreenNamesTheCountry) {
     const Picture& p = m.picture;
     EXPECT_EQ(m.report["levelsWon"].get<int>(), 1) << m.report.dump(2);
     EXPECT_EQ(m.report["unlockedAreas"], nlohmann::json::array({"uk", "ie"}));
-    // The headline's letters: many light pixels over the dimmed map around the focus, none well outside
-    // the panel's text line.
+    // The headline's letters: many light pixels on its card around the focus.
     const int letters =
         CountPixels(p, m.x, m.y, 160, 30, [](const uint8_t* c) { return c[0] > 170 && c[1] > 170; });
     EXPECT_GT(letters, 400) << "the headline at (" << m.x << ", " << m.y << ") is empty";
-    // The whole picture is dimmed behind the panel: the bright HUD is gone from the top.
+    // The play HUD is gone from the top: the win screen shows the country, not the counters.
     EXPECT_LT(CountPixels(p, p.width / 2, 60, p.width / 2, 60, White), 50) << "the play HUD still shows";
+}
+
+TEST_F(MomentTest, BubblesAreBigEnoughToTapAndNeverUnderTheHudsButtons) {
+    // At the first bubble the people and the bubble read at phone size...
+    Moment m;
+    ASSERT_NO_FATAL_FAILURE(Capture("bubble", "--seconds 200", m));
+    EXPECT_GE(m.report["medianPersonPx"].get<double>(), 24) << m.report.dump(2);
+    EXPECT_GE(m.report["minBubblePx"].get<double>(), 44) << m.report.dump(2);
+
+    // ...and over five minutes of play no grown bubble is drawn over a button of the HUD.
+    const fs::path report = dir / "play.json";
+    fs::remove_all(dir / "data");
+    ASSERT_EQ(RunGame("--autoplay --seed 1 --dt 0.05 --seconds 300 --report '" + report.string() + "'"), 0) << log;
+    std::ifstream in(report);
+    const nlohmann::json r = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(r.is_object()) << log;
+    EXPECT_GT(r["bubbleFrames"].get<long long>(), 100) << "hardly a bubble in five minutes?\n" << r.dump(2);
+    EXPECT_EQ(r["bubbleHudOverlapFrames"].get<long long>(), 0) << r.dump(2);
 }
 
 TEST_F(WindowTest, AMomentThatNeverComesIsAClearFailure) {

@@ -117,7 +117,7 @@ TEST_F(CameraRigTest, PlayShowsTheTouchCameraAndAWinWidensToThePopulation) {
 
     SetPopulationBox(-150, 250, 40, 400);
     state.SetState(GameState::Win);
-    loop.Run(60, kDt);
+    loop.Run(180, kDt);
     EXPECT_EQ(rig.brain->activeVirtualCamera(), rig.winFramer);
     for (engine::Vec3 corner : {engine::Vec3{250, 5, 220}, engine::Vec3{-150, 5, 220},
                                 engine::Vec3{50, 5, 40}, engine::Vec3{50, 5, 400}})

@@ -71,27 +71,38 @@ TEST(EffectLookTest, HeartsBubblesAndTheTapBurstAreDrawnShapes) {
         return out;
     };
     const auto hearts = shapesUnder(MakeHeartParticlesPrefab().Instantiate());
-    ASSERT_EQ(hearts.size(), 1u);
-    EXPECT_EQ(hearts[0]->shape, engine::Shape::Heart);
+    ASSERT_EQ(hearts.size(), 2u) << "rising hearts and a burst of them when the couple starts";
+    for (const ShapeRenderer* h : hearts) EXPECT_EQ(h->shape, engine::Shape::Heart);
     EXPECT_EQ(hearts[0]->motion, engine::ParticleMotion::Rise);
+    EXPECT_EQ(hearts[1]->motion, engine::ParticleMotion::Burst);
 
     for (const engine::Prefab* bubble : {&BubblePrefabs::BirthBubble(), &BubblePrefabs::MoneyBubble()}) {
         GameObject* root = bubble->Instantiate({10, 5, 20}, engine::Quat::Identity());
         const auto parts = shapesUnder(root);
-        ASSERT_EQ(parts.size(), 2u) << bubble->name();
         const ShapeRenderer* glass = nullptr;
-        for (const ShapeRenderer* s : parts)
+        const ShapeRenderer* rim = nullptr;
+        for (const ShapeRenderer* s : parts) {
             if (s->shape == engine::Shape::Sphere && s->color.a < 1) glass = s;
+            if (s->shape == engine::Shape::Ring && s->color.a >= 1) rim = s;
+        }
         ASSERT_NE(glass, nullptr) << bubble->name() << " is a see-through ball";
-        // The ball floats on the ground, and the pick sphere holds both the ball and the bubble's origin
-        // (where a tap aimed at the bubble lands).
+        EXPECT_NE(rim, nullptr) << bubble->name() << " has an opaque rim";
+        // The ball floats on the ground; the pick sphere holds the ball, and a pick sphere (the ball's or
+        // a second one standing on the origin) holds the bubble's origin, where a tap aimed at it lands.
         const engine::Bounds ball = glass->bounds();
         EXPECT_GE(ball.min.y, 5 - 1e-3f) << bubble->name();
         const auto* pick = root->GetComponent<engine::SphereCollider>();
         ASSERT_NE(pick, nullptr);
         const Vec3 centre = root->transform().TransformPoint(pick->center());
         const float reach = pick->radius();
-        EXPECT_LT(Vec3::Distance(centre, root->transform().position()), reach) << bubble->name();
+        std::vector<engine::SphereCollider*> picks;
+        root->GetComponentsInChildren(picks);
+        bool holdsOrigin = false;
+        for (const engine::SphereCollider* p : picks)
+            holdsOrigin |= p->gameObject().layer() == root->layer() &&
+                           Vec3::Distance(p->transform().TransformPoint(p->center()), root->transform().position()) <
+                               p->radius();
+        EXPECT_TRUE(holdsOrigin) << bubble->name();
         EXPECT_LE(Vec3::Distance(centre, ball.center()) + ball.size().y / 2, reach + 1e-3f) << bubble->name();
     }
     const auto tap = shapesUnder(BubblePrefabs::TapEffect().Instantiate());

@@ -1,5 +1,5 @@
 // Tap bubbles: pop-in, the single pop per use and its animation, the tutorial step, the first-bubble hint,
-// and objects with a life time.
+// objects with a life time, and the bubble's presentation (lift into the playfield).
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,11 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "framework/saved_value.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/shape_renderer.h"
+#include "engine/render/screen.h"
+#include "population/bubble_presenter.h"
 #include "population/life_time.h"
 #include "population/poppable_bubble.h"
 #include "population/poppable_bubble2.h"
@@ -186,6 +191,74 @@ TEST_F(BubbleTest, LifeTimeWaitsThenShrinksForOneSecondAndDestroysItsObject) {
     EXPECT_LT(object->transform().localScale().x, 0.9f);
     StepSeconds(0.3f);
     EXPECT_FALSE(ref);
+}
+
+// A camera at the origin looking along +z and a bubble whose ball (radius 2, on a child at the pick
+// sphere's centre) stands at height `y` and depth 50: with a 60-degree lens the screen's edges are 28.9
+// units above and below the middle there.
+struct PresentedBubble {
+    engine::Camera* camera;
+    GameObject* root;
+    GameObject* ball;
+    engine::SphereCollider* pick;
+    GameObject* cue;
+};
+PresentedBubble Present(float y) {
+    engine::Screen::SetSize(540, 960);
+    GameObject* eye = GameObject::Create("eye");
+    eye->SetTag(engine::Camera::kMainCameraTag);
+    auto* camera = eye->AddComponent<engine::Camera>();
+    GameObject* root = GameObject::Create("bubble");
+    root->transform().SetPosition({0, y - 3, 50});
+    root->AddComponent<PoppableBubble>();
+    auto* pick = root->AddComponent<engine::SphereCollider>();
+    pick->SetCenter({0, 3, 0});
+    pick->SetRadius(2.5f);
+    GameObject* ball = GameObject::Create("Ball", &root->transform());
+    ball->transform().SetLocalPosition({0, 3, 0});
+    GameObject* cue = GameObject::Create("Cue", &ball->transform());
+    root->AddComponent<BubblePresenter>()->Setup(ball, 2, pick, cue->AddComponent<engine::ShapeRenderer>(),
+                                                 engine::Prefab());
+    return {camera, root, ball, pick, cue};
+}
+
+TEST_F(BubbleTest, ABallReachingUnderTheHudLiftsIntoTheFreeScreenWithItsPickSphere) {
+    // No HUD has set the playfield: the whole window is free. A ball hanging over the bottom edge...
+    const PresentedBubble low = Present(-28);
+    Step();
+    const auto* presenter = low.root->GetComponent<BubblePresenter>();
+    EXPECT_GT(presenter->liftPixels(), 0);
+    const Vec3 centre = low.ball->transform().position();
+    const Vec3 c = low.camera->WorldToScreenPoint(centre);
+    const Vec3 rim = low.camera->WorldToScreenPoint(centre + Vec3{0, 2, 0});
+    const float r = c.y - rim.y;
+    EXPECT_NEAR(c.y + r + BubblePresenter::kLiftMargin, 960, 1.0f) << "lifted just clear of the edge";
+    // ...takes its pick sphere along, so a tap where it is drawn pops it.
+    EXPECT_NEAR(Vec3::Distance(low.root->transform().TransformPoint(low.pick->center()), centre), 0, 1e-3f);
+
+    // A ball well inside stays where its creator put it.
+    const PresentedBubble middle = Present(0);
+    Step();
+    EXPECT_EQ(middle.root->GetComponent<BubblePresenter>()->liftPixels(), 0);
+    EXPECT_NEAR(middle.ball->transform().position().y, 0, 1e-3f);
+}
+
+TEST_F(BubbleTest, TheTapCueShowsUntilTheFirstPopAndThePopIsNotedWhereTheBallWas) {
+    const PresentedBubble first = Present(0);
+    Step();
+    EXPECT_TRUE(first.cue->activeSelf()) << "no bubble popped yet: the cue ripples";
+    EXPECT_FALSE(HudLink::LastCollect().known);
+
+    first.root->GetComponent<PoppableBubble>()->Pop();
+    Step();
+    ASSERT_TRUE(HudLink::LastCollect().known);
+    // On the ball (33 px in radius there), which has begun to shrink towards the bubble's origin.
+    EXPECT_NEAR(HudLink::LastCollect().screen.x, 270, 1.0f);
+    EXPECT_NEAR(HudLink::LastCollect().screen.y, 480, 33.0f);
+    EXPECT_FALSE(first.cue->activeSelf()) << "the pop hides the cue";
+    const PresentedBubble next = Present(0);
+    Step();
+    EXPECT_FALSE(next.cue->activeSelf()) << "a player who has popped one needs no cue";
 }
 
 }  // namespace

@@ -171,6 +171,20 @@ std::vector<FigureVertex> BuildFarFigureMesh(FigureForm form) {
     return out;
 }
 
+std::vector<FigureVertex> BuildFigureShadowMesh() {
+    std::vector<FigureVertex> out;
+    Builder b(out);
+    b.SetPart(FigurePart::Shadow);
+    constexpr int kSides = 12;
+    const Vec3 centre{0, 0.04f, 0.05f};
+    for (int i = 0; i < kSides; ++i) {
+        const float a0 = 2 * kPi * static_cast<float>(i) / kSides, a1 = 2 * kPi * static_cast<float>(i + 1) / kSides;
+        b.Tri(centre, centre + Vec3{0.42f * std::sin(a1), 0, 0.32f * std::cos(a1)},
+              centre + Vec3{0.42f * std::sin(a0), 0, 0.32f * std::cos(a0)});
+    }
+    return out;
+}
+
 std::vector<Vec3> BuildShapeMesh(Shape shape) {
     std::vector<FigureVertex> tmp;
     Builder b(tmp);
@@ -219,6 +233,19 @@ std::vector<Vec3> BuildShapeMesh(Shape shape) {
                 b.Tri(f, p0 + f, p1 + f);
                 b.Tri(-f, p1 - f, p0 - f);
                 b.Quad(p0 - f, p1 - f, p1 + f, p0 + f);
+            }
+            break;
+        }
+        case Shape::Ring: {
+            // A flat band of outer radius 0.5 facing +z: a bubble's rim.
+            constexpr int kSides = 24;
+            constexpr float kInner = 0.43f;
+            const Vec3 f{0, 0, 0.03f};
+            for (int i = 0; i < kSides; ++i) {
+                const float a0 = 2 * kPi * static_cast<float>(i) / kSides, a1 = 2 * kPi * static_cast<float>(i + 1) / kSides;
+                const Vec3 d0{std::cos(a0), std::sin(a0), 0}, d1{std::cos(a1), std::sin(a1), 0};
+                b.Quad(d0 * kInner + f, d1 * kInner + f, d1 * 0.5f + f, d0 * 0.5f + f);
+                b.Quad(d0 * kInner - f, d0 * 0.5f - f, d1 * 0.5f - f, d1 * kInner - f);
             }
             break;
         }

@@ -14,7 +14,7 @@
 namespace engine::gl {
 
 /// Which instance colour a figure vertex takes.
-enum class FigurePart : uint8_t { Skin = 0, Hair = 1, Body = 2, Belly = 3, Legs = 4, Eyes = 5 };
+enum class FigurePart : uint8_t { Skin = 0, Hair = 1, Body = 2, Belly = 3, Legs = 4, Eyes = 5, Shadow = 6 };
 
 /// One figure vertex: object-space position and its part (as a float, for the vertex attribute).
 struct FigureVertex {
@@ -25,6 +25,9 @@ struct FigureVertex {
 std::vector<FigureVertex> BuildFigureMesh(FigureForm form, int hairStyle);
 /// The same figure for far away (a few pixels tall): a box each for body, head, hair and belly.
 std::vector<FigureVertex> BuildFarFigureMesh(FigureForm form);
+/// A soft dark disc on the ground under a figure (its feet at the origin): a ring of fading alpha is not
+/// needed, the disc's translucency and small size read as a shadow at a few dozen pixels.
+std::vector<FigureVertex> BuildFigureShadowMesh();
 /// The point the belly part grows from in `form`'s mesh (it collapses there at belly scale 0).
 Vec3 BellyAnchor(FigureForm form);
 

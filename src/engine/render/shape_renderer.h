@@ -12,7 +12,7 @@
 namespace engine {
 
 /// The meshes a ShapeRenderer can draw; each fits the unit box around the origin (base at y = -0.5).
-enum class Shape : uint8_t { Cube, Cylinder, Cone, Sphere, Pyramid, Heart, Coin, Spark, Count };
+enum class Shape : uint8_t { Cube, Cylinder, Cone, Sphere, Pyramid, Heart, Coin, Spark, Ring, Count };
 
 /// How the copies of a particle shape move.
 enum class ParticleMotion : uint8_t {

@@ -53,6 +53,13 @@ void TouchCameraController::SetTilt(float degrees) {
     ApplyPlacement();
 }
 
+void TouchCameraController::SetFocusOffset(Vec3 offset) {
+    if (!std::isfinite(offset.x) || !std::isfinite(offset.y) || !std::isfinite(offset.z))
+        throw std::invalid_argument("TouchCameraController::SetFocusOffset: the offset must be finite");
+    focusOffset_ = offset;
+    ApplyPlacement();
+}
+
 void TouchCameraController::SetWheelZoomFactor(float factor) {
     if (!(factor > 0 && factor < 1))
         throw std::invalid_argument("TouchCameraController::SetWheelZoomFactor: " + std::to_string(factor) +
@@ -74,7 +81,7 @@ void TouchCameraController::ApplyPlacement() {
     const Quat pitch = Quat::AngleAxis(tilt_, Vec3::Right());
     Transform& t = transform();
     t.SetLocalRotation(pitch);
-    t.SetLocalPosition(pitch * Vec3{0, 0, -zoom_});
+    t.SetLocalPosition(focusOffset_ + pitch * Vec3{0, 0, -zoom_});
 }
 
 void TouchCameraController::PanBy(Vec2 delta) {

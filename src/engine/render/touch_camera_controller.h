@@ -5,7 +5,7 @@
 // or below it) relative to the rig: pitched down by `tilt` degrees and pulled back along its view by `zoom`
 // world units. So zoom is the distance from the camera to the rig's origin, the ground point it looks at,
 // which shows in the middle of the screen; at the default 60-degree tilt a zoom of 100 puts the camera 86.6
-// units above the rig and 50 behind it. Panning moves the rig in x and z (never in y) and keeps its x and z
+// units above the rig and 50 behind it (plus the focus offset, when one is set). Panning moves the rig in x and z (never in y) and keeps its x and z
 // inside [lowerBoundary, upperBoundary] once boundaries are set.
 //
 // Input, read each Update after the input phase: with two fingers down, the change of their distance
@@ -44,6 +44,10 @@ public:
     /// Degrees below the horizon the camera looks, in (0, 90]. Default 60.
     float tilt() const { return tilt_; }
     void SetTilt(float degrees);
+    /// The ground point, relative to the rig, that shows at the screen's centre (the camera looks at
+    /// rig + offset). Default zero. Throws std::invalid_argument unless finite.
+    Vec3 focusOffset() const { return focusOffset_; }
+    void SetFocusOffset(Vec3 offset);
     /// Zoom multiplier per wheel notch scrolled up (down divides by it), in (0, 1). Default 0.9.
     float wheelZoomFactor() const { return wheelZoomFactor_; }
     void SetWheelZoomFactor(float factor);
@@ -80,6 +84,7 @@ private:
     float minZoom_ = 20;
     float maxZoom_ = 300;
     float tilt_ = 60;
+    Vec3 focusOffset_;
     float wheelZoomFactor_ = 0.9f;
 
     bool dragging_ = false;

@@ -237,19 +237,34 @@ struct GroundBuffers {
     std::weak_ptr<const GroundMesh> mesh;
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
+    GLuint lineVao = 0, lineVbo = 0;  // the coast and border line along the top's outline
+    GLsizei lineCount = 0;
 };
+
+constexpr float kCoastLineWidth = 0.7f;
+constexpr Color kCoastLineColor{0.98f, 0.96f, 0.86f, 0.9f};
+
+void DeleteGround(GroundBuffers& g) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ebo);
+    glDeleteVertexArrays(1, &g.lineVao);
+    glDeleteBuffers(1, &g.lineVbo);
+}
 
 }  // namespace
 
 struct GlSceneRenderer::Impl {
     GLuint plain = 0, figure = 0, shape = 0, trail = 0;
     struct Uniforms {
-        GLint viewProj = -1, model = -1, color = -1, fade = -1, eye = -1, sea = -1, deep = -1, belly = -1;
+        GLint viewProj = -1, model = -1, color = -1, fade = -1, eye = -1, sea = -1, deep = -1, belly = -1,
+              waves = -1, time = -1, relief = -1;
     };
     Uniforms uPlain, uFigure, uShape, uTrail;
 
     GLuint figureVao = 0, figureMeshVbo = 0, figureMeshEbo = 0;
     std::array<MeshRange, kFigureKinds> figureRanges{};
+    MeshRange shadowRange;
     std::array<Vec3, FigureRenderer::kForms> bellyAnchors{};
     StreamBuffer figureInstances;
 
@@ -262,6 +277,7 @@ struct GlSceneRenderer::Impl {
     StreamBuffer trailVertices;
 
     std::unordered_map<const GroundMesh*, GroundBuffers> grounds;
+    bool relief = true;
 
     // Frame scratch, kept between frames so that a steady scene allocates nothing.
     std::vector<FigureInstance> figureScratch, figureSorted;
@@ -322,6 +338,9 @@ GlSceneRenderer::Impl::Impl() {
             addFigureMesh(form * FigureRenderer::kHairStyles + hair, gl::BuildFigureMesh(f, hair));
         addFigureMesh(kNearFigureKinds + form, gl::BuildFarFigureMesh(f));
     }
+    shadowRange.first = static_cast<GLint>(figureIndices.size());
+    gl::FoldVertices(gl::BuildFigureShadowMesh(), figureVerts, figureIndices);
+    shadowRange.count = static_cast<GLsizei>(figureIndices.size()) - shadowRange.first;
     glGenVertexArrays(1, &figureVao);
     glGenBuffers(1, &figureMeshVbo);
     glGenBuffers(1, &figureMeshEbo);
@@ -388,11 +407,7 @@ GlSceneRenderer::Impl::Impl() {
 }
 
 GlSceneRenderer::Impl::~Impl() {
-    for (auto& [key, g] : grounds) {
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ebo);
-    }
+    for (auto& [key, g] : grounds) DeleteGround(g);
     const GLuint vaos[] = {figureVao, shapeVao, seaVao, trailVao};
     glDeleteVertexArrays(4, vaos);
     const GLuint buffers[] = {figureMeshVbo, figureMeshEbo, figureInstances.id, shapeMeshVbo, shapeInstances.id,
@@ -411,6 +426,9 @@ GlSceneRenderer::Impl::Uniforms GlSceneRenderer::Impl::Locate(GLuint program) {
     u.sea = glGetUniformLocation(program, "uSeaLevel");
     u.deep = glGetUniformLocation(program, "uDeep");
     u.belly = glGetUniformLocation(program, "uBellyAnchor");
+    u.waves = glGetUniformLocation(program, "uWaves");
+    u.time = glGetUniformLocation(program, "uTime");
+    u.relief = glGetUniformLocation(program, "uRelief");
     return u;
 }
 
@@ -419,6 +437,9 @@ void GlSceneRenderer::Impl::SetCommon(const Uniforms& u, const Mat4& viewProj, V
     if (u.eye >= 0) glUniform3f(u.eye, eye.x, eye.y, eye.z);
     if (u.sea >= 0) glUniform1f(u.sea, kSeaLevel);
     if (u.deep >= 0) glUniform3f(u.deep, kDeepColor.r, kDeepColor.g, kDeepColor.b);
+    if (u.waves >= 0) glUniform1f(u.waves, 0.0f);
+    if (u.relief >= 0) glUniform1f(u.relief, relief ? 1.0f : 0.0f);
+    if (u.time >= 0) glUniform1f(u.time, static_cast<float>(std::fmod(Time::timeAsDouble(), 3600.0)));
 }
 
 GroundBuffers& GlSceneRenderer::Impl::Ground(const std::shared_ptr<const GroundMesh>& mesh) {
@@ -426,9 +447,7 @@ GroundBuffers& GlSceneRenderer::Impl::Ground(const std::shared_ptr<const GroundM
     if (it != grounds.end()) {
         if (it->second.mesh.lock() == mesh) return it->second;
         // A new mesh at a freed mesh's address: drop the old buffers.
-        glDeleteVertexArrays(1, &it->second.vao);
-        glDeleteBuffers(1, &it->second.vbo);
-        glDeleteBuffers(1, &it->second.ebo);
+        DeleteGround(it->second);
         grounds.erase(it);
     }
     GroundBuffers g;
@@ -446,6 +465,46 @@ GroundBuffers& GlSceneRenderer::Impl::Ground(const std::shared_ptr<const GroundM
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                  mesh->indices.data(), GL_STATIC_DRAW);
     g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+
+    // The outline: the top edges of the walls (wall faces have level normals), as a flat band on the top.
+    float top = -1e30f;
+    for (const Vec3& p : mesh->positions) top = std::max(top, p.y);
+    std::vector<TrailVertex> line;
+    const uint32_t color = FigureRenderer::PackRgba(kCoastLineColor);
+    auto add = [&](Vec3 p) {
+        TrailVertex v;
+        Put(v.position, p);
+        v.color = color;
+        line.push_back(v);
+    };
+    const bool haveNormals = mesh->normals.size() == mesh->positions.size();
+    for (size_t t = 0; haveNormals && t + 2 < mesh->indices.size(); t += 3) {
+        const uint32_t idx[3] = {mesh->indices[t], mesh->indices[t + 1], mesh->indices[t + 2]};
+        if (std::fabs(mesh->normals[idx[0]].y) > 0.5f) continue;  // a top face
+        for (int e = 0; e < 3; ++e) {
+            const Vec3 a = mesh->positions[idx[e]], b = mesh->positions[idx[(e + 1) % 3]];
+            if (std::fabs(a.y - top) > 1e-3f || std::fabs(b.y - top) > 1e-3f) continue;
+            Vec3 along = b - a;
+            along.y = 0;
+            if (along.Length() < 1e-4f) continue;
+            const Vec3 side = Vec3::Cross(Vec3::Up(), along).Normalized() * (0.5f * kCoastLineWidth);
+            const Vec3 lift{0, 0.12f, 0};
+            const Vec3 q[6] = {a - side, a + side, b + side, a - side, b + side, b - side};
+            for (const Vec3& p : q) add(p + lift);
+        }
+    }
+    g.lineCount = static_cast<GLsizei>(line.size());
+    glGenVertexArrays(1, &g.lineVao);
+    glGenBuffers(1, &g.lineVbo);
+    glBindVertexArray(g.lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.lineVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(line.size() * sizeof(TrailVertex)), line.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TrailVertex),
+                          reinterpret_cast<const void*>(offsetof(TrailVertex, color)));
     glBindVertexArray(0);
     return grounds.emplace(mesh.get(), g).first->second;
 }
@@ -457,9 +516,7 @@ int GlSceneRenderer::Impl::DrawGrounds(const Mat4& viewProj, Vec3 eye, Stats& st
             ++it;
             continue;
         }
-        glDeleteVertexArrays(1, &it->second.vao);
-        glDeleteBuffers(1, &it->second.vbo);
-        glDeleteBuffers(1, &it->second.ebo);
+        DeleteGround(it->second);
         it = grounds.erase(it);
     }
     int calls = 0;
@@ -481,6 +538,26 @@ int GlSceneRenderer::Impl::DrawGrounds(const Mat4& viewProj, Vec3 eye, Stats& st
         ++calls;
         ++stats.grounds;
     }
+    // The outlines over the tops, blended, writing no depth (people stand on them).
+    glUseProgram(trail);
+    glUniformMatrix4fv(uTrail.viewProj, 1, GL_FALSE, viewProj.m.data());
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (MeshRenderer* r : MeshRenderer::enabledMeshes()) {
+        const auto& mesh = r->mesh();
+        if (!mesh || mesh->indices.empty() || !r->gameObject().activeInHierarchy()) continue;
+        const GroundBuffers& g = Ground(mesh);
+        if (g.lineCount == 0) continue;
+        const WorldTRS w = WorldOf(r->transform());
+        const Mat4 model = Mat4::FromTRS(w.position, w.rotation, w.scale);
+        glUniformMatrix4fv(uTrail.model, 1, GL_FALSE, model.m.data());
+        glBindVertexArray(g.lineVao);
+        glDrawArrays(GL_TRIANGLES, 0, g.lineCount);
+        ++calls;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
     return calls;
 }
 
@@ -493,6 +570,7 @@ int GlSceneRenderer::Impl::DrawSea(const Mat4& viewProj, Vec3 eye) {
     glUniformMatrix4fv(uPlain.model, 1, GL_FALSE, model.m.data());
     glUniform4f(uPlain.color, kSeaColor.r, kSeaColor.g, kSeaColor.b, kSeaColor.a);
     glUniform1f(uPlain.fade, 0.0f);
+    glUniform1f(uPlain.waves, 1.0f);
     glBindVertexArray(seaVao);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     return 1;
@@ -553,6 +631,26 @@ int GlSceneRenderer::Impl::DrawFigures(const Mat4& viewProj, Vec3 eye, const Fru
     glBindVertexArray(figureVao);
     glBindBuffer(GL_ARRAY_BUFFER, figureInstances.id);
     int calls = 0;
+    {
+        // Every figure's blob shadow in one draw over the whole instance buffer, under the figures.
+        constexpr GLsizei stride = sizeof(FigureInstance);
+        auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(FigureInstance, position)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(FigureInstance, rotation)));
+        glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(FigureInstance, scale)));
+        glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(FigureInstance, skin)));
+        glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(FigureInstance, hair)));
+        glVertexAttribPointer(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(FigureInstance, body)));
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDrawElementsInstanced(GL_TRIANGLES, shadowRange.count, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(static_cast<size_t>(shadowRange.first) * sizeof(uint32_t)),
+                                total);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        ++calls;
+    }
     for (int k = 0; k < kFigureKinds; ++k) {
         const int count = figureCounts[static_cast<size_t>(k)];
         if (count == 0) continue;
@@ -713,6 +811,7 @@ int GlSceneRenderer::Impl::DrawTrails(const Mat4& viewProj) {
     trailVertices.Upload(trailScratch.data(), trailScratch.size() * sizeof(TrailVertex));
     glUseProgram(trail);
     glUniformMatrix4fv(uTrail.viewProj, 1, GL_FALSE, viewProj.m.data());
+    glUniformMatrix4fv(uTrail.model, 1, GL_FALSE, Mat4::Identity().m.data());
     glBindVertexArray(trailVao);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(trailScratch.size()));
     return 1;
@@ -721,6 +820,8 @@ int GlSceneRenderer::Impl::DrawTrails(const Mat4& viewProj) {
 GlSceneRenderer::GlSceneRenderer() : impl_(std::make_unique<Impl>()) {}
 
 GlSceneRenderer::~GlSceneRenderer() = default;
+
+void GlSceneRenderer::SetGroundRelief(bool on) { impl_->relief = on; }
 
 void GlSceneRenderer::Render(Scene& scene, int width, int height) {
     (void)scene;  // what is drawn comes from the enabled renderers of the scene's objects

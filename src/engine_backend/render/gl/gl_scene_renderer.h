@@ -23,6 +23,10 @@ public:
     /// draws what the scene holds as seen by Camera::main(); with no main camera only the clear happens.
     void Render(Scene& scene, int width, int height);
 
+    /// Whether land tops are shaded with rolling relief (on by default); off shows each top in its flat lit
+    /// colour.
+    void SetGroundRelief(bool on);
+
     /// What the last Render submitted, for benchmarks and tests.
     struct Stats {
         int drawCalls = 0;

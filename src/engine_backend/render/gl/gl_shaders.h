@@ -26,7 +26,11 @@ std::vector<ShaderSource> SceneShaderSources(GlslDialect dialect);
 /// Compiles and links a program; throws std::runtime_error with `name` and the driver's log on failure.
 GLuint BuildProgram(const ShaderSource& source);
 
-/// Brightness a face gets from the scene's light, by its unit normal (what the shaders compute).
-float LightFactor(float nx, float ny, float nz);
+/// What a face's colour is multiplied by, per channel, under the sky-and-ground hemisphere and the sun,
+/// by its unit normal (what the shaders compute).
+struct LightRgb {
+    float r, g, b;
+};
+LightRgb LightFactor(float nx, float ny, float nz);
 
 }  // namespace engine::gl

@@ -39,11 +39,11 @@ struct Rgb {
     int r, g, b;
 };
 
-Rgb Expected(Color c, float light) {
-    auto ch = [light](float v) {
-        return static_cast<int>(std::lround(std::clamp(v * light, 0.0f, 1.0f) * 255));
+Rgb Expected(Color c, gl::LightRgb light) {
+    auto ch = [](float v, float l) {
+        return static_cast<int>(std::lround(std::clamp(v * l, 0.0f, 1.0f) * 255));
     };
-    return {ch(c.r), ch(c.g), ch(c.b)};
+    return {ch(c.r, light.r), ch(c.g, light.g), ch(c.b, light.b)};
 }
 
 std::string Show(Rgb c) {
@@ -71,6 +71,8 @@ protected:
         if (!context_) GTEST_SKIP() << "no GL 3.3 context: " << whyNot_;
         Screen::SetSize(kWidth, kHeight);
         renderer_ = std::make_unique<GlSceneRenderer>();
+        // The colour checks read a top in its flat lit colour; the relief varies it from place to place.
+        renderer_->SetGroundRelief(false);
     }
     void TearDown() override { Context::ResetForTests(); }
 
@@ -235,7 +237,7 @@ TEST_F(FigureTest, AFigureShowsItsBodySkinAndPinkBodyWhereTheCameraProjectsThem)
     // Facing the figure's front from 10 units away at chest height.
     MakeCamera({0, 6.5f, 10}, {0, 0, -1});
     FigureRenderer* man = MakeFigure({0, 5, 0});
-    const float front = gl::LightFactor(0, 0, 1);
+    const gl::LightRgb front = gl::LightFactor(0, 0, 1);
     Render();
     ExpectColor(PixelAt(Vec3{0, 6.6f, 0.2f}), Expected(palette->body[0], front), "shirt");
     ExpectColor(PixelAt(Vec3{0.38f, 6.5f, 0.1f}), Expected(palette->skin[0], front), "arm");
@@ -275,7 +277,7 @@ TEST_F(FigureTest, FiguresAreDrawnOneCallPerKindAndAnInactiveOneIsLeftOut) {
     gone->transform().parent()->gameObject().SetActive(false);
     Render();
     EXPECT_EQ(renderer_->lastStats().figures, 50);
-    EXPECT_EQ(renderer_->lastStats().drawCalls, 2 + 1) << "two figure kinds and the sea";
+    EXPECT_EQ(renderer_->lastStats().drawCalls, 2 + 1 + 1) << "two figure kinds, their shadows and the sea";
     EXPECT_EQ(renderer_->lastStats().farFigures, 0);
 }
 
