@@ -20,8 +20,13 @@ struct EmojiBitmap {
 /// An open colour emoji font. Not copyable; cheap to query.
 class EmojiFont {
 public:
+#ifdef __EMSCRIPTEN__
+    /// The browser build's atlas of the game's emoji (tools/emoji_atlas), in the page's file system.
+    static constexpr const char* kDefaultPath = "/emoji/atlas.png";
+#else
     /// Where Debian's fonts-noto-color-emoji puts the font.
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+#endif
 
     /// Opens the font; throws std::runtime_error naming the file when it is missing or has no colour
     /// bitmaps.
