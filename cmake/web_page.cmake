@@ -17,7 +17,7 @@ function(tn_web_page target)
     -sPTHREAD_POOL_SIZE=4
     -lidbfs.js -sFORCE_FILESYSTEM=1
     "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','addRunDependency','removeRunDependency']"
-    --shell-file ${PROJECT_SOURCE_DIR}/web/shell.html
+    --shell-file ${PROJECT_SOURCE_DIR}/web/shell.html -sMINIFY_HTML=0
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf"
