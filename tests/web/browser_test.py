@@ -5,7 +5,8 @@
 
 The first load autoplays from an empty IndexedDB until the win screen of the first area ("uk") shows; its
 report must say so with no errors, and the canvas must not be blank. A second load of the same page then
-continues from what IndexedDB kept. Chromium is driven over its DevTools pipe (fd 3 in, fd 4 out). The page
+continues from what IndexedDB kept, and a third takes its remote config from a file on the same server
+(one on another server is refused). Chromium is driven over its DevTools pipe (fd 3 in, fd 4 out). The page
 is shown at a phone's size, 390 x 844 CSS pixels at a device pixel ratio of 3.
 """
 import argparse
@@ -24,6 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 FIRST = "?autoplay&seed=1&dt=0.05&seconds=1200&screenshot-on=win&screenshot=/tmp/win.png"
 SECOND = "?autoplay&seed=1&dt=0.05&seconds=5"
+REMOTE_FILE = "browser-test-remote.json"
 TIMEOUT_S = 900  # wall time for one load; the first one plays about five minutes of game
 
 
@@ -190,11 +192,21 @@ def main():
         # IndexedDB kept the first load's progress: the second starts where it ended, not in uk afresh.
         assert again.get("unlockedAreas", [])[:len(report["unlockedAreas"])] == report["unlockedAreas"], \
             f"the second load did not continue: {again.get('unlockedAreas')} after {report['unlockedAreas']}"
+        # ?remote= reads a file of the same server into --remote-config; another origin is refused.
+        with open(os.path.join(options.site, REMOTE_FILE), "w") as f:
+            f.write('{"features": "NewMechanic"}')
+        third = play(tools, session, base + "?seed=1&dt=0.05&seconds=2&remote=" + REMOTE_FILE)
+        assert third["exitCode"] == 0 and (third["report"] or {}).get("features") == "NewMechanic", \
+            f"the remote config did not arrive: {third}"
+        foreign = play(tools, session, base + "?seed=1&dt=0.05&seconds=2&remote=http://example.invalid/r.json")
+        assert foreign["exitCode"] == 2 and foreign["report"] is None, f"another server's file was taken: {foreign}"
         print("browser_test: passed")
     finally:
         if tools:
             tools.close()
         server.terminate()
+        if os.path.exists(os.path.join(options.site, REMOTE_FILE)):
+            os.remove(os.path.join(options.site, REMOTE_FILE))
         server.wait()
         shutil.rmtree(profile, ignore_errors=True)
 
