@@ -1,7 +1,8 @@
 #pragma once
 // Colour emoji pictures from a colour bitmap font (Noto Color Emoji). Dear ImGui's glyphs are 16-bit in
 // Debian's build, so emoji outside the basic plane cannot be font glyphs there: they are rasterised here,
-// one picture per code point, and drawn as textured quads.
+// one picture per code point, and drawn as textured quads. The browser build reads the same pictures from
+// an atlas rasterised at build time instead (engine_backend/web/emoji_atlas_font.cpp, tools/emoji_atlas).
 
 #include <cstdint>
 #include <memory>
