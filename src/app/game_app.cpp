@@ -110,7 +110,10 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
             engine::Log::Error(std::string("the scene cannot be drawn: ") + e.what());
         }
         s_->loop.AddPhaseCallback(engine::LoopPhase::Render, [this] {
-            if (s_->drawing) DrawFrame();
+            if (s_->drawing)
+                DrawFrame();
+            else
+                s_->shell->DiscardFrame();
         });
     } else if (options_.screenshot) {
         engine::Log::Warning("--screenshot needs the window; no picture is taken with --headless");
@@ -209,7 +212,8 @@ bool GameApp::WindowedFrame(bool draw) {
     shell.PollEvents();
     if (shell.quitRequested()) return false;
     s_->drawing = draw;
-    if (draw) shell.BeginFrame();
+    // Even an undrawn frame is an ImGui frame: widgets may be submitted during Update.
+    shell.BeginFrame();
     if (s_->bot) s_->bot->BeforeFrame();
     // The first frame has no previous one to measure from; it counts as one frame at 60 Hz. A long gap (a
     // hidden page, a stalled machine) is clamped by the loop as any long frame is.

@@ -26,7 +26,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 FIRST = "?autoplay&seed=1&dt=0.05&seconds=1200&screenshot-on=win&screenshot=/tmp/win.png"
 SECOND = "?autoplay&seed=1&dt=0.05&seconds=5"
 REMOTE_FILE = "browser-test-remote.json"
-TIMEOUT_S = 900  # wall time for one load; the first one plays about five minutes of game
+TIMEOUT_S = int(os.environ.get("TN_BROWSER_TIMEOUT", "900"))  # wall time for one load; the first plays about four minutes of game
 
 
 class DevTools:
@@ -143,7 +143,8 @@ def play(tools, session, url):
         if page and page.get("done"):
             return page
         time.sleep(1)
-    raise AssertionError(f"the page did not finish within {TIMEOUT_S} s: {url}")
+    raise AssertionError(f"the page did not finish within {TIMEOUT_S} s: {url}; page: {state}; "
+                         f"console: {tools.console[-20:]}")
 
 
 def main():

@@ -199,6 +199,10 @@ bool WindowShell::quitRequested() const {
 void WindowShell::BeginFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // Frames stepped back to back (a fixed step catching up) can read the same clock tick; ImGui refuses a
+    // zero delta.
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = std::max(io.DeltaTime, 1e-6f);
     ImGui::NewFrame();
 }
 
@@ -215,6 +219,10 @@ void WindowShell::DrawInterface() {
     ImGui::Render();
     glViewport(0, 0, drawableWidth(), drawableHeight());
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void WindowShell::DiscardFrame() {
+    ImGui::EndFrame();
 }
 
 void WindowShell::SaveScreenshot(const std::string& path) {
