@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/number_text.h"
 #include "engine/platform/files.h"
 
 namespace game {
@@ -27,9 +28,11 @@ bool ParseNumber(std::string_view text, T& out) {
     if (text.empty()) return false;
     const char* end = text.data() + text.size();
     if constexpr (std::is_floating_point_v<T>) {
-        // from_chars, unlike strtod, takes neither leading spaces nor a '+', hex or the locale's comma.
-        auto [ptr, ec] = std::from_chars(text.data(), end, out, std::chars_format::general);
-        return ec == std::errc() && ptr == end && std::isfinite(out);
+        // Unlike strtod, this takes neither leading spaces nor a '+', hex or the locale's comma.
+        double value = 0;
+        if (!engine::ParseDecimal(text, value) || !std::isfinite(value)) return false;
+        out = static_cast<T>(value);
+        return true;
     } else {
         auto [ptr, ec] = std::from_chars(text.data(), end, out);
         return ec == std::errc() && ptr == end;

@@ -88,6 +88,12 @@ struct GameApp::State {
     std::vector<engine::GameObject*> intro;                  // the bootstrap scene's roots
     int levelsWon = 0;
     double lastFlush = 0;
+    RunReport report;
+    // A windowed run's clock, kept between frames.
+    long long frame = 0;
+    double elapsed = 0;
+    std::chrono::steady_clock::time_point begin, previous;
+    bool drawing = true;  // false while a frame is stepped without being drawn
 
     // Only a windowed run reads SDL's events, so only it may start the game-controller subsystem, whose
     // signal handlers turn SIGTERM into a quit event.
@@ -136,7 +142,12 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
             // The interface still works without the 3D view; say why the map is missing.
             engine::Log::Error(std::string("the scene cannot be drawn: ") + e.what());
         }
-        s_->loop.AddPhaseCallback(engine::LoopPhase::Render, [this] { DrawFrame(); });
+        s_->loop.AddPhaseCallback(engine::LoopPhase::Render, [this] {
+            if (s_->drawing)
+                DrawFrame();
+            else
+                s_->shell->DiscardFrame();
+        });
     } else if (options_.screenshot) {
         engine::Log::Warning("--screenshot needs the window; no picture is taken with --headless");
     }
@@ -264,57 +275,74 @@ void GameApp::RunHeadless(RunReport& report) {
     report.seconds = elapsed;
 }
 
-void GameApp::RunWindowed(RunReport& report) {
+bool GameApp::WindowedFrame(bool draw) {
     using Clock = std::chrono::steady_clock;
     engine::WindowShell& shell = *s_->shell;
-    const Clock::time_point begin = Clock::now();
-    Clock::time_point previous = begin;
-    long long frame = 0;
-    double elapsed = 0;
-    while (!shell.quitRequested() && !StopSignals::Requested() && !s_->quitAsked) {
-        if (options_.frames && frame >= *options_.frames) break;
-        if (options_.seconds && elapsed >= *options_.seconds) break;
-        const Clock::time_point start = Clock::now();
-        shell.PollEvents();
-        if (shell.quitRequested()) break;
-        shell.BeginFrame();
-        if (s_->bot) s_->bot->BeforeFrame();
-        if (s_->keys) s_->keys->BeforeFrame(elapsed);
-        // The first frame has no previous one to measure from; it counts as one frame at 60 Hz.
-        double delta = frame == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(start - previous).count();
-        if (options_.dtGiven) delta = options_.dt;
-        previous = start;
-        s_->loop.Step(static_cast<float>(delta));
-        if (s_->sceneLoader) s_->sceneLoader->Poll();
-        report.AddFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        ++frame;
-        if (options_.report) s_->bubbleWatch.Check(s_->loop.scene());
-        if (NavMeshFailed()) break;
-        // On a fixed step the run's clock is the game's, so that --seconds means what it means headless.
-        if (options_.dtGiven)
-            elapsed += delta;
-        else
-            elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-        if (options_.screenshotOn) {
-            // The state just drawn is the moment: stop here, so the picture taken after the run shows it.
-            GameplayService& economy = s_->container.Resolve<GameplayService>();
-            const int population = economy.MalePopulation().Value() + economy.FemalePopulation().Value();
-            s_->moment =
-                FindMoment(*options_.screenshotOn, s_->loop.scene(), population, options_.screenshotPeople);
-            if (s_->moment) break;
+    if (s_->frame == 0) s_->begin = s_->previous = Clock::now();
+    if (shell.quitRequested() || StopSignals::Requested() || s_->quitAsked) return false;
+    if (options_.frames && s_->frame >= *options_.frames) return false;
+    if (options_.seconds && s_->elapsed >= *options_.seconds) return false;
+    const Clock::time_point start = Clock::now();
+    shell.PollEvents();
+    if (shell.quitRequested()) return false;
+    s_->drawing = draw;
+    // Even an undrawn frame is an ImGui frame: widgets may be submitted during Update.
+    shell.BeginFrame();
+    if (s_->bot) s_->bot->BeforeFrame();
+    if (s_->keys) s_->keys->BeforeFrame(s_->elapsed);
+    // The first frame has no previous one to measure from; it counts as one frame at 60 Hz. A long gap (a
+    // hidden page, a stalled machine) is clamped by the loop as any long frame is.
+    double delta = s_->frame == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(start - s_->previous).count();
+    if (options_.dtGiven) delta = options_.dt;
+    s_->previous = start;
+    s_->loop.Step(static_cast<float>(delta));
+    if (s_->sceneLoader) s_->sceneLoader->Poll();
+    s_->report.AddFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    ++s_->frame;
+    if (options_.report) s_->bubbleWatch.Check(s_->loop.scene());
+    if (NavMeshFailed()) return false;
+    // On a fixed step the run's clock is the game's, so that --seconds means what it means headless.
+    if (options_.dtGiven)
+        s_->elapsed += delta;
+    else
+        s_->elapsed = std::chrono::duration<double>(Clock::now() - s_->begin).count();
+    if (options_.screenshotOn) {
+        // The state just drawn is the moment: stop here, so the picture taken after the run shows it.
+        GameplayService& economy = s_->container.Resolve<GameplayService>();
+        const int population = economy.MalePopulation().Value() + economy.FemalePopulation().Value();
+        s_->moment = FindMoment(*options_.screenshotOn, s_->loop.scene(), population, options_.screenshotPeople);
+        if (s_->moment && !draw) {
+            // A frame stepped undrawn: the moment must still be what is on screen when the run ends.
+            shell.BeginFrame();
+            DrawFrame();
         }
-        shell.Present();  // outside the frame time: it may wait for the display
+        if (s_->moment) return false;
     }
-    report.frames = frame;
-    report.seconds = elapsed;
+    if (draw) shell.Present();  // outside the frame time: it may wait for the display
+    return true;
+}
+
+void GameApp::NotifyVisible(bool visible) {
+    s_->loop.NotifyFocus(visible);
+    if (!visible) engine::files::FlushDurable();
 }
 
 int GameApp::Run() {
-    RunReport report;
-    if (s_->shell)
-        RunWindowed(report);
-    else
-        RunHeadless(report);
+    if (s_->shell) {
+        while (WindowedFrame()) {
+        }
+    } else {
+        RunHeadless(s_->report);
+    }
+    return Finish();
+}
+
+int GameApp::Finish() {
+    RunReport& report = s_->report;
+    if (s_->shell) {
+        report.frames = s_->frame;
+        report.seconds = s_->elapsed;
+    }
     if (StopSignals::Requested())
         engine::Log::Info(std::string("stopping on ") + strsignal(StopSignals::Signal()) + ", as asked");
     // A signal ends the run as a closed window does: the game hears focus loss and quit, and saves.

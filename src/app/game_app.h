@@ -24,12 +24,19 @@ public:
     /// with its one-line reason on stderr).
     int Run();
 
+    /// A windowed run driven from outside one frame at a time (the browser's animation frames): false once
+    /// the run is over, and then Finish() ends it. `draw` false steps the game without drawing or showing
+    /// the frame (catching up on a fixed step).
+    bool WindowedFrame(bool draw = true);
+    /// Ends the run after its last frame as Run() does (the game hears focus loss and quit, saves, writes
+    /// the report); returns the process exit code.
+    int Finish();
+    /// The page or window was hidden or shown again: the game hears it as focus, and hiding saves at once.
+    void NotifyVisible(bool visible);
+
 private:
     struct State;
     void RunHeadless(RunReport& report);
-    /// Frames at the measured real delta (or exactly --dt when given) until the window closes, the command
-    /// line says stop or the --screenshot-on moment comes.
-    void RunWindowed(RunReport& report);
     /// The scene, then the interface, into the window's back buffer.
     void DrawFrame();
     void FillReport(RunReport& report);

@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
+#include <string>
 
 namespace game {
 namespace {

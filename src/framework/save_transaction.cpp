@@ -84,7 +84,7 @@ void SaveTransaction::Commit() {
         engine::Log::Warning(std::string("VANDREL LITE: cannot write the save journal (") + e.what() +
                              "); saving the values one by one");
     }
-    for (const auto& [path, text] : held) SavedValue<>::Write(path, [&text] { return text; });
+    for (const auto& entry : held) SavedValue<>::Write(entry.first, [&entry] { return entry.second; });
     if (!journaled) notes_.clear();
 }
 

@@ -1,16 +1,8 @@
 #include "services/remote_value.h"
 
-#include <charconv>
+#include "engine/core/number_text.h"
 
 namespace game {
-namespace {
-template <class T>
-std::string ShortestText(T number) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    return std::string(buffer, result.ptr);
-}
-}  // namespace
 
 std::optional<double> RemoteValue::number() const {
     switch (type()) {
@@ -42,9 +34,9 @@ std::string RemoteValue::ToString() const {
         case Type::Int:
             return std::to_string(std::get<int32_t>(value_));
         case Type::Double:
-            return ShortestText(std::get<double>(value_));
+            return engine::ShortestText(std::get<double>(value_));
         case Type::Float:
-            return ShortestText(std::get<float>(value_));
+            return engine::ShortestText(std::get<float>(value_));
         case Type::Bool:
             return std::get<bool>(value_) ? "true" : "false";
     }

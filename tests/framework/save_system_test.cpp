@@ -113,6 +113,10 @@ TEST_F(SaveSystemTest, FileHoldsJsonTextOfEachValueWithCounterAndTimestamp) {
     std::string key = std::to_string(SaveSystemOptions::kGameDigestKey);
     std::string expected = engine::crypto::Base64Encode(engine::crypto::HmacMd5(key, Read(SavePath())));
     EXPECT_EQ(digestFile["hash"], "\"" + expected + "\"");
+    // Known answer, so that a change of digest library cannot invalidate the saves players already have.
+    EXPECT_EQ(Read(SavePath()),
+              R"({"_timestamp":"05/17/2023 14:03:22","_v":"2","areas":"[1,2]","money":"7","name":"\"Ti\\\"ny\""})");
+    EXPECT_EQ(expected, "B8AMeuCccDyrzvYpnJr5TA==");  // Python: hmac.new(b"1471962083", bytes, md5)
     EXPECT_EQ(digestFile["_v"], "2");
     EXPECT_EQ(digestFile["_timestamp"], "05/17/2023 14:03:22");
     EXPECT_TRUE(save.IsSaveDataValid());

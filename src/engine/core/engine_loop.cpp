@@ -237,16 +237,16 @@ void EngineLoop::RemoveAppListener(int id) {
 
 void EngineLoop::NotifyFocus(bool focused) {
     auto copy = focusListeners_;
-    for (auto& [id, f] : copy) Guard(nullptr, "focus listener", [&] { f(focused); });
+    for (auto& entry : copy) Guard(nullptr, "focus listener", [&] { entry.second(focused); });
 }
 void EngineLoop::NotifyPause(bool paused) {
     auto copy = pauseListeners_;
-    for (auto& [id, f] : copy) Guard(nullptr, "pause listener", [&] { f(paused); });
+    for (auto& entry : copy) Guard(nullptr, "pause listener", [&] { entry.second(paused); });
 }
 void EngineLoop::NotifyQuit() {
     quitting_ = true;
     auto copy = quitListeners_;
-    for (auto& [id, f] : copy) Guard(nullptr, "quit listener", [&] { f(); });
+    for (auto& entry : copy) Guard(nullptr, "quit listener", [&] { entry.second(); });
 }
 
 }  // namespace engine

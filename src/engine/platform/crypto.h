@@ -1,6 +1,7 @@
 #pragma once
-// Message digests and their text forms, through OpenSSL's libcrypto. Used to seal the save file: a keyed
-// digest of its bytes is kept beside it, so a hand-edited file is noticed on the next start.
+// Message digests and their text forms, through nettle (the same library in the browser build). Used to
+// seal the save file: a keyed digest of its bytes is kept beside it, so a hand-edited file is noticed on the
+// next start.
 
 #include <array>
 #include <cstdint>
@@ -15,8 +16,7 @@ namespace engine::crypto {
 /// The 16 bytes of an MD5-based digest.
 using Md5Digest = std::array<uint8_t, 16>;
 
-/// HMAC (RFC 2104) over MD5 of `data` keyed with `key`. Throws std::runtime_error when the library refuses
-/// MD5 (a FIPS-only configuration).
+/// HMAC (RFC 2104) over MD5 of `data` keyed with `key`.
 Md5Digest HmacMd5(std::string_view key, std::string_view data);
 
 /// Standard Base64 with padding, no line breaks.

@@ -6,6 +6,9 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 #include <stb_image_write.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -89,14 +92,31 @@ WindowShell::WindowShell(EngineLoop& loop, const Options& options) : impl_(std::
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError("cannot start SDL video (is there a display?)");
     s.video = true;
 
+#ifdef __EMSCRIPTEN__
+    // WebGL 2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
     int width = std::max(1, options.width), height = std::max(1, options.height);
+#ifdef __EMSCRIPTEN__
+    // The page lays the canvas out (the whole viewport inside the safe areas); the window takes its CSS size,
+    // and SDL sizes the drawing buffer at the device pixel ratio.
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS &&
+        cssWidth >= 1 && cssHeight >= 1) {
+        width = static_cast<int>(cssWidth);
+        height = static_cast<int>(cssHeight);
+    }
+#else
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
         // Leave room for the title bar; keep the portrait shape.
@@ -104,6 +124,7 @@ WindowShell::WindowShell(EngineLoop& loop, const Options& options) : impl_(std::
         width = std::max(1, static_cast<int>(width * fit));
         height = std::max(1, static_cast<int>(height * fit));
     }
+#endif
     s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                 height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s.window) throw SdlError("cannot open a window");
@@ -111,6 +132,7 @@ WindowShell::WindowShell(EngineLoop& loop, const Options& options) : impl_(std::
     if (!s.context) throw SdlError("cannot create an OpenGL 3.3 core context");
     SDL_GL_MakeCurrent(s.window, s.context);
 
+#ifndef __EMSCRIPTEN__
     glewExperimental = GL_TRUE;  // core profiles need it for GLEW to find the entry points
     const GLenum glew = glewInit();
     // GLEW built for GLX reports "no GLX display" under a Wayland (EGL) context whose entry points it did load.
@@ -125,6 +147,7 @@ WindowShell::WindowShell(EngineLoop& loop, const Options& options) : impl_(std::
     if (major * 10 + minor < 33)
         throw std::runtime_error("window: OpenGL 3.3 is needed, the driver gives " + std::to_string(major) + "." +
                                  std::to_string(minor));
+#endif
     s.frameCap = options.frameCap;
     if (options.vsync && options.frameCap && SDL_GL_SetSwapInterval(1) != 0)
         Log::Info(std::string("window: no vsync (") + SDL_GetError() + "); frames are capped at " +
@@ -144,7 +167,12 @@ WindowShell::WindowShell(EngineLoop& loop, const Options& options) : impl_(std::
     if (!ImGui_ImplSDL2_InitForOpenGL(s.window, s.context))
         throw std::runtime_error("window: ImGui's SDL2 back end did not start");
     s.sdlBackend = true;
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core"))
+#ifdef __EMSCRIPTEN__
+    constexpr const char* kGlslVersion = "#version 300 es";
+#else
+    constexpr const char* kGlslVersion = "#version 330 core";
+#endif
+    if (!ImGui_ImplOpenGL3_Init(kGlslVersion))
         throw std::runtime_error("window: ImGui's OpenGL3 back end did not start");
     s.glBackend = true;
     s.fonts = std::make_unique<UIFonts>(UIFonts::Paths{}, MakeEmojiTexture, ReleaseEmojiTexture);
@@ -171,6 +199,10 @@ bool WindowShell::quitRequested() const {
 void WindowShell::BeginFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // Frames stepped back to back (a fixed step catching up) can read the same clock tick; ImGui refuses a
+    // zero delta.
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = std::max(io.DeltaTime, 1e-6f);
     ImGui::NewFrame();
 }
 
@@ -189,15 +221,25 @@ void WindowShell::DrawInterface() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+void WindowShell::DiscardFrame() {
+    ImGui::EndFrame();
+}
+
 void WindowShell::SaveScreenshot(const std::string& path) {
     const int w = drawableWidth(), h = drawableHeight();
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 3);
+    // RGBA is the one format every GL, WebGL 2 included, reads back; the picture keeps RGB.
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+#ifndef __EMSCRIPTEN__
     glReadBuffer(GL_BACK);
+#endif
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (const GLenum error = glGetError(); error != GL_NO_ERROR)
         throw std::runtime_error("screenshot: reading the frame failed (GL error " + std::to_string(error) + ")");
+    for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i)
+        std::copy_n(pixels.data() + 4 * i, 3, pixels.data() + 3 * i);
+    pixels.resize(static_cast<size_t>(w) * h * 3);
     // GL's rows run bottom to top; PNG's top to bottom.
     const size_t row = static_cast<size_t>(w) * 3;
     std::vector<uint8_t> line(row);
@@ -215,6 +257,11 @@ void WindowShell::SaveScreenshot(const std::string& path) {
 void WindowShell::Present() {
     Impl& s = *impl_;
     SDL_GL_SwapWindow(s.window);
+#ifdef __EMSCRIPTEN__
+    // The page's animation frames pace the game; waiting here would only block the browser.
+    (void)s;
+    return;
+#endif
     const int target = Time::targetFrameRate();
     const int fps = !s.frameCap ? 0 : target > 0 ? target : s.vsync ? 0 : kFallbackFrameRate;
     const uint64_t now = SDL_GetPerformanceCounter();

@@ -53,6 +53,8 @@ public:
     void Clear(Color color);
     /// Paints the canvases over what is drawn so far, then ImGui's windows, into the back buffer.
     void DrawInterface();
+    /// Ends ImGui's frame without drawing anything (a frame stepped but not shown).
+    void DiscardFrame();
     /// Writes the back buffer as drawn so far to a PNG file; throws std::runtime_error when it cannot.
     void SaveScreenshot(const std::string& path);
     /// Shows the back buffer; waits out the rest of the frame when Time::targetFrameRate() caps it (or, with

@@ -1,7 +1,8 @@
 #pragma once
 // Colour emoji pictures from a colour bitmap font (Noto Color Emoji). Dear ImGui's glyphs are 16-bit in
 // Debian's build, so emoji outside the basic plane cannot be font glyphs there: they are rasterised here,
-// one picture per code point, and drawn as textured quads.
+// one picture per code point, and drawn as textured quads. The browser build reads the same pictures from
+// an atlas rasterised at build time instead (engine_backend/web/emoji_atlas_font.cpp, tools/emoji_atlas).
 
 #include <cstdint>
 #include <memory>
@@ -20,8 +21,13 @@ struct EmojiBitmap {
 /// An open colour emoji font. Not copyable; cheap to query.
 class EmojiFont {
 public:
+#ifdef __EMSCRIPTEN__
+    /// The browser build's atlas of the game's emoji (tools/emoji_atlas), in the page's file system.
+    static constexpr const char* kDefaultPath = "/emoji/atlas.png";
+#else
     /// Where Debian's fonts-noto-color-emoji puts the font.
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+#endif
 
     /// Opens the font; throws std::runtime_error naming the file when it is missing or has no colour
     /// bitmaps.

@@ -125,6 +125,9 @@ class RepeatView : public std::ranges::view_interface<RepeatView<V>> {
     using BaseEnd = std::ranges::sentinel_t<V>;
 
 public:
+    /// The end that is never reached (std::unreachable_sentinel_t, which the browser build's library lacks).
+    struct Endless {};
+
     /// Single pass. The next enumeration of the source starts only when an element past the end of the
     /// current one is asked for, so taking exactly one pass never starts a second.
     class iterator {
@@ -145,7 +148,7 @@ public:
             return *this;
         }
         void operator++(int) { ++*this; }
-        bool operator==(std::unreachable_sentinel_t) const { return false; }
+        bool operator==(Endless) const { return false; }
 
     private:
         void Settle() const {
@@ -162,7 +165,7 @@ public:
     RepeatView() = default;
     explicit RepeatView(V base) : base_(std::move(base)) {}
     iterator begin() { return iterator(this); }
-    std::unreachable_sentinel_t end() const { return {}; }
+    Endless end() const { return {}; }
 
 private:
     V base_;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/number_text.h"
+
 namespace game::LogUtils {
 namespace {
 
@@ -97,10 +99,7 @@ std::string TypeText(const std::type_info& type) {
 std::string FloatText(double value, bool single) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    char buf[64];
-    auto result = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(value))
-                         : std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
+    return single ? engine::ShortestText(static_cast<float>(value)) : engine::ShortestText(value);
 }
 
 std::string Format(std::string_view format, const std::vector<FormatArg>& args) {

@@ -34,7 +34,7 @@ TEST(CryptoTest, HmacMd5MatchesRfc2202Vectors) {
 }
 
 TEST(CryptoTest, EmptyKeyAndDataAreAValidDigest) {
-    // Python's hmac.new(b"", b"", md5); an empty key must not make OpenSSL reuse an earlier one.
+    // Python's hmac.new(b"", b"", md5); an empty key must not reuse an earlier one.
     (void)HmacMd5("Jefe", "warm-up");
     EXPECT_EQ(HexUpper(HmacMd5("", "")), "74E6F7298A9C2D168935F58C001BAD88");
 }

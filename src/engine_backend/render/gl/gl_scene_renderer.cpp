@@ -305,7 +305,11 @@ struct GlSceneRenderer::Impl {
 GlSceneRenderer::Impl::Impl() {
     if (!glGenVertexArrays || !glDrawArraysInstanced || !glVertexAttribDivisor)
         throw std::runtime_error("GlSceneRenderer: no GL 3.3 context is current (or GLEW is not initialised)");
+#ifdef __EMSCRIPTEN__
+    std::vector<gl::ShaderSource> sources = gl::SceneShaderSources(gl::GlslDialect::Es300);  // WebGL 2
+#else
     std::vector<gl::ShaderSource> sources = gl::SceneShaderSources(gl::GlslDialect::Desktop330);
+#endif
     try {
         plain = gl::BuildProgram(sources[0]);
         figure = gl::BuildProgram(sources[1]);

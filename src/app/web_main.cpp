@@ -1,0 +1,114 @@
+// tiny-nations in the browser: the page (web/shell.html) turns its address into the command line and has
+// read the data folder from IndexedDB before this starts. The game then runs one frame per animation frame
+// of the page; the run's end hands its report to the page.
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/game_app.h"
+#include "engine/core/random.h"
+#include "engine_backend/web/browser_page.h"
+#include "framework/utils/ienumerable_extensions.h"
+#include "framework/utils/linq_extensions.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kSyncSeconds = 1.0;            // the data folder reaches IndexedDB at most once a second
+constexpr double kCatchUpMilliseconds = 12.0;  // a fixed-step run's frames per animation frame stop here
+constexpr const char* kReportPath = "/tmp/report.json";
+
+/// The page's run: the game and when its data folder was last copied to IndexedDB.
+struct WebRun {
+    game::CommandLine options;
+    std::unique_ptr<game::GameApp> app;
+    Clock::time_point lastSync = Clock::now();
+};
+
+std::string ReadReport(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void End(WebRun& run, int code) {
+    emscripten_cancel_main_loop();
+    const std::string report = run.options.report ? ReadReport(*run.options.report) : std::string();
+    engine::BrowserPage::Finish(code, report);
+}
+
+void Frame(void* arg) {
+    WebRun& run = *static_cast<WebRun*>(arg);
+    try {
+        // On a fixed step the game goes as fast as it can, as on the desktop: one drawn frame per animation
+        // frame, then undrawn ones until the frame's time is used up.
+        bool going = run.app->WindowedFrame(true);
+        if (run.options.dtGiven) {
+            const Clock::time_point start = Clock::now();
+            while (going &&
+                   std::chrono::duration<double, std::milli>(Clock::now() - start).count() < kCatchUpMilliseconds)
+                going = run.app->WindowedFrame(false);
+        }
+        if (!going) {
+            End(run, run.app->Finish());
+            return;
+        }
+        if (std::chrono::duration<double>(Clock::now() - run.lastSync).count() >= kSyncSeconds) {
+            run.lastSync = Clock::now();
+            engine::BrowserPage::SyncData();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tiny-nations: %s\n", e.what());
+        End(run, 1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+    game::ParseResult parsed = game::ParseCommandLine(argc, argv);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "tiny-nations: %s\n", parsed.error.c_str());
+        engine::BrowserPage::Finish(2, "");
+        return 0;
+    }
+    static WebRun run;
+    run.options = parsed.options;
+    // The page's file system: content and fonts packed with the page, saves in the IndexedDB folder.
+    setenv("TN_ASSETS_DIR", "/assets", 0);
+    if (run.options.headless) {
+        std::fprintf(stderr, "tiny-nations: the browser build always draws; --headless is for the desktop build\n");
+        engine::BrowserPage::Finish(2, "");
+        return 0;
+    }
+    if (!run.options.dataDir) run.options.dataDir = engine::BrowserPage::kDataDir;
+    if (!run.options.report) run.options.report = kReportPath;
+    const unsigned long long seed = run.options.seed.value_or(game::CommandLine::kDefaultSeed);
+    engine::Random::InitState(seed);
+    game::IEnumerableExtensions::Generator().Seed(seed ^ 0x5151);
+    game::LinqExtensions::Generator().Seed(seed ^ 0xA2A2);
+    try {
+        run.app = std::make_unique<game::GameApp>(run.options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tiny-nations: %s\n", e.what());
+        engine::BrowserPage::Finish(1, "");
+        return 0;
+    }
+    engine::BrowserPage::SetVisibilityListener([](bool visible) {
+        if (!run.app) return;
+        run.app->NotifyVisible(visible);
+        if (!visible) engine::BrowserPage::SyncData();
+    });
+    // 0: the browser's animation frames; false: main returns and the page keeps the program alive.
+    emscripten_set_main_loop_arg(Frame, &run, 0, false);
+    return 0;
+}
