@@ -10,6 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "game/win_ui.h"
 #include "population/click_popper.h"
 #include "population/poppable_bubble.h"
@@ -45,21 +46,24 @@ public:
     static constexpr float kOfferPause = 60.0f;
 
 private:
-    /// The components of one type in the scene, active or not, in the scene's order: looked up again
-    /// only when the scene's object count changed or one of them is gone. Scanning the whole scene for
-    /// each type several times a frame was most of a headless run's time.
+    /// The components of one type on the scene's active objects, in the scene's order: looked up again
+    /// when one of them is gone, and every kRescanFrames (to see objects made or activated since). Scanning the
+    /// whole scene for each type several times a frame was most of a headless run's time: the pools hold
+    /// tens of thousands of inactive objects, and short-lived effects change the count nearly every frame.
     template <class T>
     class SceneList {
     public:
-        /// The live ones, active or not; filter with Usable.
+        static constexpr int kRescanFrames = 30;
+        /// The ones found on active objects at the last look; filter with Usable.
         const std::vector<engine::Ref<T>>& Get(engine::Scene& scene) {
-            bool stale = &scene != scene_ || scene.objectCount() != objects_;
+            const int frame = engine::Time::frameCount();
+            bool stale = &scene != scene_ || frame - scannedAt_ >= kRescanFrames;
             for (size_t i = 0; !stale && i < items_.size(); ++i) stale = !items_[i];
             if (stale) {
                 scene_ = &scene;
-                objects_ = scene.objectCount();
+                scannedAt_ = frame;
                 found_.clear();
-                scene.FindObjectsOfType(found_, true);
+                scene.FindObjectsOfType(found_);
                 items_.assign(found_.begin(), found_.end());
             }
             return items_;
@@ -77,7 +81,7 @@ private:
 
     private:
         const engine::Scene* scene_ = nullptr;
-        size_t objects_ = 0;
+        int scannedAt_ = 0;
         std::vector<T*> found_;
         std::vector<engine::Ref<T>> items_;
     };

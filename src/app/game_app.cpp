@@ -266,7 +266,8 @@ void GameApp::RunHeadless(RunReport& report) {
         if (s_->sceneLoader) s_->sceneLoader->Poll();
         auto end = std::chrono::steady_clock::now();
         report.AddFrame(std::chrono::duration<double, std::milli>(end - start).count());
-        if (options_.report) s_->bubbleWatch.Check(s_->loop.scene());
+        // No bubble watch here: it looks at what is drawn, and a scan of the scene every frame would cost
+        // a headless run most of its time.
         elapsed += dt;
         ++frame;
         if (NavMeshFailed()) break;

@@ -113,6 +113,7 @@ Human::~Human() {
 
 void Human::RefreshUpdating() {
     hot_->updating = isActiveAndEnabled() && !destroyRequested();
+    if (hot_->updating) PeopleSystem::Instance().Wake(*hot_);
 }
 
 void Human::OnEnable() {
@@ -132,6 +133,7 @@ void Human::OnDestroyRequested() {
 void Human::StartTimer(uint8_t timer) {
     hot_->timers |= timer;
     hot_->timerFrame = Time::frameCount();
+    PeopleSystem::Instance().Wake(*hot_);
 }
 
 void Human::Inject(engine::Container& container) {

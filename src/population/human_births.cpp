@@ -256,6 +256,7 @@ void Human::StartPregnancy(engine::Ref<Human> father) {
     hot_->birthStart = engine::Time::time();
     hot_->birthDuration = gameplay_->MatingDuration();
     hot_->timers |= PersonRecord::kBirth;
+    PeopleSystem::Instance().Wake(*hot_);
     bellyTween_ = tween::DOScale(belly->transform(), 100.0f, hot_->birthDuration);
 }
 

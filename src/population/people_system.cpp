@@ -38,6 +38,7 @@ PersonRecord& PeopleSystem::Add(Human& human) {
     if (orderHoles_ && !stepping_) CompactOrder();
     chunk.orderIndex[slot % kChunk] = static_cast<uint32_t>(order_.size());
     order_.push_back(slot);
+    awake_.push_back(1);
     ++count_;
     return chunk.records[slot % kChunk];
 }
@@ -57,20 +58,31 @@ void PeopleSystem::Remove(PersonRecord& record) {
     if (!chunk.humans[slot % kChunk]) return;
     chunk.humans[slot % kChunk] = nullptr;
     order_[chunk.orderIndex[slot % kChunk]] = kNone;
+    awake_[chunk.orderIndex[slot % kChunk]] = 0;
     orderHoles_ = true;
     record = PersonRecord{};
     free_.push_back(slot);
     --count_;
 }
 
+void PeopleSystem::Wake(const PersonRecord& record) {
+    const uint32_t slot = SlotOf(record);
+    if (slot == UINT32_MAX) return;
+    const uint32_t at = chunks_[slot / kChunk]->orderIndex[slot % kChunk];
+    if (at < awake_.size()) awake_[at] = 1;
+}
+
 void PeopleSystem::CompactOrder() {
     size_t w = 0;
     for (uint32_t slot : order_) {
         if (slot == kNone) continue;
+        const uint32_t from = chunks_[slot / kChunk]->orderIndex[slot % kChunk];
         chunks_[slot / kChunk]->orderIndex[slot % kChunk] = static_cast<uint32_t>(w);
+        awake_[w] = awake_[from];
         order_[w++] = slot;
     }
     order_.resize(w);
+    awake_.resize(w);
     orderHoles_ = false;
 }
 
@@ -112,6 +124,7 @@ void PeopleSystem::Step() {
     } endPass{*this};
     const size_t end = order_.size();
     for (size_t i = 0; i < end; ++i) {
+        if (!awake_[i]) continue;
         const uint32_t slot = order_[i];
         if (slot == kNone) continue;
         Chunk& chunk = *chunks_[slot / kChunk];
@@ -154,6 +167,8 @@ void PeopleSystem::Step() {
                 }
             }
             if (r.timers && r.timerFrame != frame) h->StepTimers(now);
+            // Nothing runs and nothing is timed: asleep until Wake (an enabled component, a new timer).
+            if (!r.updating && !r.timers) awake_[i] = 0;
         } catch (const std::exception& e) {
             engine::EngineLoop::LogCallbackException(h, "Update", e.what());
         } catch (...) {

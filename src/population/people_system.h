@@ -90,6 +90,9 @@ public:
 
     /// One frame of every person. Runs in the loop's Simulation phase.
     void Step();
+    /// The record may have work again (its state machine runs, or a timer started): the pass looks at it
+    /// until it has none. Records with none (pooled people) cost the pass one byte each.
+    void Wake(const PersonRecord& record);
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
@@ -105,6 +108,7 @@ private:
     std::vector<std::unique_ptr<Chunk>> chunks_;
     std::vector<uint32_t> free_;
     std::vector<uint32_t> order_;  // slots in the order their people were made; kNone for a removed one
+    std::vector<uint8_t> awake_;   // beside order_: the record may have work
     bool orderHoles_ = false;
     bool stepping_ = false;
     uint32_t highWater_ = 0;
