@@ -145,7 +145,35 @@ bool AutoplayBot::HandleModal() {
             return true;
         }
     }
+    if (NewsFlash* flash = NewsFlash::instance()) {
+        if (flash->displaying()) {
+            engine::GameObject* box = flash->textContainer ? flash->textContainer.Get() : &flash->gameObject();
+            SummonHeroButton* hero = flash->heroButton.Get();
+            if (FullSize(box->transform()) && !(hero && hero->adInProgress())) {
+                // The free hero is always taken; a paid one on every other announcement.
+                const bool summon = hero && !hero->clicked() && (hero->free() || summonNextHero_);
+                if (summon && TapButton(ButtonOn(&hero->gameObject()))) {
+                    if (!hero->free()) summonNextHero_ = !summonNextHero_;
+                } else if (!summon) {
+                    if (TapButton(ChildButton(*box, "Close"))) summonNextHero_ = !summonNextHero_;
+                }
+            }
+            return true;
+        }
+    }
     return false;
+}
+
+bool AutoplayBot::TakeHeroOffer() {
+    auto* offers = dynamic_cast<SummonHeroButton*>(IHeroOffers::global());
+    if (!offers || !offers->visible() || offers->clicked() || !offers->gameObject().activeInHierarchy()) return false;
+    if (offers->transform().localScale().x < kPoppedIn) return false;
+    // Every other offer is declined by letting it run out.
+    if (offers->offerCount() == lastOfferSeen_) return false;
+    lastOfferSeen_ = offers->offerCount();
+    takeNextOffer_ = !takeNextOffer_;
+    if (!takeNextOffer_ && !offers->free()) return false;
+    return TapButton(ButtonOn(&offers->gameObject()));
 }
 
 bool AutoplayBot::BuyUpgrade(float now) {
@@ -216,6 +244,10 @@ void AutoplayBot::BeforeFrame() {
     }
     if (current != GameState::Game) return;
 
+    if (TakeHeroOffer()) {
+        nextActionTime_ = now + interval_;
+        return;
+    }
     if (BuyUpgrade(now)) {
         nextActionTime_ = now + interval_;
         return;

@@ -15,6 +15,8 @@
 #include "population/poppable_bubble.h"
 #include "ui/ad_card_view.h"
 #include "ui/buy_button.h"
+#include "ui/news_flash.h"
+#include "ui/summon_hero_button.h"
 
 namespace engine {
 class UIButton;
@@ -28,7 +30,8 @@ class GameStateService;
 /// time, follows the tutorial and buys the upgrades it can afford, takes an upgrade's advertisement offer
 /// now and then, answers the ad-offer pop-up (accepting and declining in turn), collects offline earnings
 /// (with and without the advertisement in turn), closes interstitial cards and takes the win screen's
-/// button.
+/// button; closes the news flash (summoning the free hero, and a paid one every other time) and takes
+/// every other global hero offer.
 class AutoplayBot {
 public:
     /// `tapsPerSecond` limits the bot to a pace a quick player keeps up.
@@ -87,6 +90,8 @@ private:
     /// Answers whatever modal thing is up (an ad card, a pop-up); true when one is up, tapped or not.
     bool HandleModal();
     bool BuyUpgrade(float now);
+    /// Takes the global hero offer (the free one always, paid ones every other time).
+    bool TakeHeroOffer();
     /// Taps the button if a press on its centre would reach it now.
     bool TapButton(engine::UIButton* button);
     void Tap(engine::Vec2 screen);
@@ -103,6 +108,9 @@ private:
     float lastOfferTaken_ = -kOfferPause;
     bool acceptNextOffer_ = true;
     bool rewardNextOffline_ = true;
+    bool summonNextHero_ = true;
+    bool takeNextOffer_ = false;
+    int lastOfferSeen_ = 0;
     SceneList<PoppableBubble> bubbles_;
     SceneList<BuyButton> buyButtons_;
     SceneList<AdCardView> adCards_;

@@ -25,6 +25,7 @@
 #include "engine_backend/platform/window_shell.h"
 #include "engine_backend/render/gl/gl_scene_renderer.h"
 #include "engine/render/screen.h"
+#include "events/hazard_stats.h"
 #include "framework/ab_manager.h"
 #include "framework/saved_value.h"
 #include "game/composition_root.h"
@@ -152,6 +153,11 @@ void GameApp::FillReport(RunReport& r) {
     s_->loop.scene().FindObjectsOfType(people);
     r.alive = static_cast<int>(std::count_if(people.begin(), people.end(), [](Human* h) { return h->alive(); }));
     r.errors = engine::Log::ErrorCount();
+    const HazardStats& hazards = HazardStats::Get();
+    r.hazardsAnnounced = hazards.announced;
+    r.hazardsSpawned = hazards.spawned;
+    r.hazardDeaths = hazards.deaths;
+    r.heroesSummoned = hazards.heroesSummoned;
     const ABManager& ab = s_->container.Resolve<ABManager>();
     if (ab.loaded()) {
         const RemoteValue* features = ab.values().Find("features");

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "content/hazard_hud.h"
 #include "economy/offline_earnings.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
@@ -229,6 +230,7 @@ void BuildPlayHud(HudScene& hud) {
     safeArea->AddComponent<UISafeAreaScaler>();
     Transform* safe = &safeArea->transform();
     BuildTopBar(hud, safe);
+    HazardHud::BuildGlobalSummon(safe);
 
     GameObject* welcome = Rect("Welcome", safe, {0.5f, 0.64f}, {880, 190});
     Image(welcome, "", Color(1, 1, 1, 0.92f));
@@ -342,6 +344,7 @@ HudScene HudScene::Build() {
     BuildPlayHud(hud);
     GameObject* popUps = InterfaceCanvas("PopUps", kPopUpOrder);
     hud.adCheck = BuildAdCheck(&popUps->transform());
+    HazardHud::BuildNewsFlash();
     hud.offlineEarnings = BuildOfflineEarnings(&popUps->transform());
     hud.adCard = BuildAdCard();
     GameObject::Create("FrameRate")->AddComponent<FrameRateSetter>()->frameRate = kFrameRate;
