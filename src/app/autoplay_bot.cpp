@@ -150,12 +150,13 @@ bool AutoplayBot::HandleModal() {
             engine::GameObject* box = flash->textContainer ? flash->textContainer.Get() : &flash->gameObject();
             SummonHeroButton* hero = flash->heroButton.Get();
             if (FullSize(box->transform()) && !(hero && hero->adInProgress())) {
-                // The free hero is always taken; a paid one on every other announcement.
-                const bool summon = hero && !hero->clicked() && (hero->free() || summonNextHero_);
-                if (summon && TapButton(ButtonOn(&hero->gameObject()))) {
-                    if (!hero->free()) summonNextHero_ = !summonNextHero_;
-                } else if (!summon) {
-                    if (TapButton(ChildButton(*box, "Close"))) summonNextHero_ = !summonNextHero_;
+                // Every other announcement is answered with its hero (always the free one); a summon
+                // that got no hero leaves the panel up, and it is closed.
+                const bool summon = hero && !hero->clicked() && (hero->free() || summonFromFlash_);
+                if (summon) {
+                    if (TapButton(ButtonOn(&hero->gameObject()))) summonFromFlash_ = false;
+                } else if (TapButton(ChildButton(*box, "Close"))) {
+                    if (!hero || !hero->clicked()) summonFromFlash_ = true;
                 }
             }
             return true;
@@ -168,11 +169,6 @@ bool AutoplayBot::TakeHeroOffer() {
     auto* offers = dynamic_cast<SummonHeroButton*>(IHeroOffers::global());
     if (!offers || !offers->visible() || offers->clicked() || !offers->gameObject().activeInHierarchy()) return false;
     if (offers->transform().localScale().x < kPoppedIn) return false;
-    // Every other offer is declined by letting it run out.
-    if (offers->offerCount() == lastOfferSeen_) return false;
-    lastOfferSeen_ = offers->offerCount();
-    takeNextOffer_ = !takeNextOffer_;
-    if (!takeNextOffer_ && !offers->free()) return false;
     return TapButton(ButtonOn(&offers->gameObject()));
 }
 

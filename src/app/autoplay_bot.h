@@ -30,8 +30,8 @@ class GameStateService;
 /// time, follows the tutorial and buys the upgrades it can afford, takes an upgrade's advertisement offer
 /// now and then, answers the ad-offer pop-up (accepting and declining in turn), collects offline earnings
 /// (with and without the advertisement in turn), closes interstitial cards and takes the win screen's
-/// button; closes the news flash (summoning the free hero, and a paid one every other time) and takes
-/// every other global hero offer.
+/// button; answers every other news flash with its hero (and always the free one) and
+/// takes every global hero offer.
 class AutoplayBot {
 public:
     /// `tapsPerSecond` limits the bot to a pace a quick player keeps up.
@@ -90,7 +90,7 @@ private:
     /// Answers whatever modal thing is up (an ad card, a pop-up); true when one is up, tapped or not.
     bool HandleModal();
     bool BuyUpgrade(float now);
-    /// Takes the global hero offer (the free one always, paid ones every other time).
+    /// Takes the global hero offer once it has popped in.
     bool TakeHeroOffer();
     /// Taps the button if a press on its centre would reach it now.
     bool TapButton(engine::UIButton* button);
@@ -108,9 +108,7 @@ private:
     float lastOfferTaken_ = -kOfferPause;
     bool acceptNextOffer_ = true;
     bool rewardNextOffline_ = true;
-    bool summonNextHero_ = true;
-    bool takeNextOffer_ = false;
-    int lastOfferSeen_ = 0;
+    bool summonFromFlash_ = false;
     SceneList<PoppableBubble> bubbles_;
     SceneList<BuyButton> buyButtons_;
     SceneList<AdCardView> adCards_;

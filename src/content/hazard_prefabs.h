@@ -14,6 +14,12 @@ struct HazardPrefabs {
     static std::shared_ptr<const HeroTemplate> SuperHero();
     static std::shared_ptr<const HazardTemplate> Meteor();
     static std::shared_ptr<const HazardTemplate> Storm();
+    static std::shared_ptr<const HeroTemplate> Doctor();
+    static std::shared_ptr<const HeroTemplate> ZombieHunter();
+    static std::shared_ptr<const HazardTemplate> Infected();
+    static std::shared_ptr<const HazardTemplate> Zombie();
+    static std::shared_ptr<const HazardTemplate> Murderer();
+    static std::shared_ptr<const HazardTemplate> Ufo();
     /// Every hazard the world events may bring.
     static std::vector<std::shared_ptr<const HazardTemplate>> All();
 };

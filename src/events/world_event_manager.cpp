@@ -34,6 +34,7 @@ void WorldEventManager::Awake() { Instance() = this; }
 
 void WorldEventManager::OnDestroy() {
     if (Instance().Get() == this) Instance().Reset();
+    if (HazardStats::Get().gameplay == gameplay_) HazardStats::Get().gameplay = nullptr;
 }
 
 void WorldEventManager::Inject(engine::Container& container) {
@@ -48,6 +49,7 @@ void WorldEventManager::Construct(GameplayService& gameplay, GameStateService& g
     container_ = &container;
     config_ = &config;
     Instance() = this;
+    HazardStats::Get().gameplay = &gameplay;
     engine::Ref<WorldEventManager> self(this);
     engine::AddTo(engine::Observe(gameState.state())
                       .Select([](const GameState& s) { return s == GameState::Game; })

@@ -35,9 +35,9 @@ public:
 
     /// Editor fields: every hazard the game can bring, and the delays [Units: s, game time].
     std::vector<std::shared_ptr<const HazardTemplate>> hazards;
-    float minCooldown = 25;
-    float maxCooldown = 45;
-    float startCooldown = 12;
+    float minCooldown = 30;
+    float maxCooldown = 50;
+    float startCooldown = 10;
 
     /// The live manager, or null.
     static WorldEventManager* instance();
