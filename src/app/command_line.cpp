@@ -43,6 +43,8 @@ const char* MomentName(ScreenshotMoment moment) {
         case ScreenshotMoment::Tutorial: return "tutorial";
         case ScreenshotMoment::Bubble: return "bubble";
         case ScreenshotMoment::Win: return "win";
+        case ScreenshotMoment::News: return "news";
+        case ScreenshotMoment::Hazard: return "hazard";
     }
     return "?";
 }
@@ -70,7 +72,8 @@ std::string UsageText() {
            "  --report FILE         write a JSON report on exit\n"
            "  --screenshot FILE     save a PNG of the last frame before exit (windowed)\n"
            "  --screenshot-on M     end the run on the first frame showing M and save that one:\n"
-           "                        tutorial, bubble or win (needs --screenshot; fails if M never comes)\n"
+           "                        tutorial, bubble, win, news or hazard (needs --screenshot; fails if\n"
+           "                        M never comes)\n"
            "  --help                print this list\n"
            "Every option is given at most once; a value is the whole next argument (no spaces around a\n"
            "number) and never starts with \"--\". Bad arguments: one line on stderr, exit code 2.\n"
@@ -157,8 +160,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                 o.screenshotOn = ScreenshotMoment::Bubble;
             else if (v == "win")
                 o.screenshotOn = ScreenshotMoment::Win;
+            else if (v == "news")
+                o.screenshotOn = ScreenshotMoment::News;
+            else if (v == "hazard")
+                o.screenshotOn = ScreenshotMoment::Hazard;
             else
-                return fail("--screenshot-on must be tutorial, bubble or win, got " + quoted);
+                return fail("--screenshot-on must be tutorial, bubble, win, news or hazard, got " + quoted);
         } else if (name == "--ads") {
             if (v == "ready")
                 o.ads = AdsMode::Ready;

@@ -14,6 +14,8 @@ enum class ScreenshotMoment {
     Tutorial,  ///< the mating-speed button popped in, with its hint
     Bubble,    ///< a birth bubble fully grown on screen
     Win,       ///< the win screen fully grown
+    News,      ///< the news flash fully grown with its picture and hero button
+    Hazard,    ///< a storm, a UFO or a meteor's impact on screen
 };
 
 /// The word --screenshot-on takes for `moment`.
