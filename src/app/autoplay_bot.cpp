@@ -145,7 +145,31 @@ bool AutoplayBot::HandleModal() {
             return true;
         }
     }
+    if (NewsFlash* flash = NewsFlash::instance()) {
+        if (flash->displaying()) {
+            engine::GameObject* box = flash->textContainer ? flash->textContainer.Get() : &flash->gameObject();
+            SummonHeroButton* hero = flash->heroButton.Get();
+            if (FullSize(box->transform()) && !(hero && hero->adInProgress())) {
+                // Every other announcement is answered with its hero (always the free one); a summon
+                // that got no hero leaves the panel up, and it is closed.
+                const bool summon = hero && !hero->clicked() && (hero->free() || summonFromFlash_);
+                if (summon) {
+                    if (TapButton(ButtonOn(&hero->gameObject()))) summonFromFlash_ = false;
+                } else if (TapButton(ChildButton(*box, "Close"))) {
+                    if (!hero || !hero->clicked()) summonFromFlash_ = true;
+                }
+            }
+            return true;
+        }
+    }
     return false;
+}
+
+bool AutoplayBot::TakeHeroOffer() {
+    auto* offers = dynamic_cast<SummonHeroButton*>(IHeroOffers::global());
+    if (!offers || !offers->visible() || offers->clicked() || !offers->gameObject().activeInHierarchy()) return false;
+    if (offers->transform().localScale().x < kPoppedIn) return false;
+    return TapButton(ButtonOn(&offers->gameObject()));
 }
 
 bool AutoplayBot::BuyUpgrade(float now) {
@@ -216,6 +240,10 @@ void AutoplayBot::BeforeFrame() {
     }
     if (current != GameState::Game) return;
 
+    if (TakeHeroOffer()) {
+        nextActionTime_ = now + interval_;
+        return;
+    }
     if (BuyUpgrade(now)) {
         nextActionTime_ = now + interval_;
         return;

@@ -16,6 +16,8 @@
 #include "population/poppable_bubble.h"
 #include "ui/ad_card_view.h"
 #include "ui/buy_button.h"
+#include "ui/news_flash.h"
+#include "ui/summon_hero_button.h"
 
 namespace engine {
 class UIButton;
@@ -29,7 +31,8 @@ class GameStateService;
 /// time, follows the tutorial and buys the upgrades it can afford, takes an upgrade's advertisement offer
 /// now and then, answers the ad-offer pop-up (accepting and declining in turn), collects offline earnings
 /// (with and without the advertisement in turn), closes interstitial cards and takes the win screen's
-/// button.
+/// button; answers every other news flash with its hero (and always the free one) and
+/// takes every global hero offer.
 class AutoplayBot {
 public:
     /// `tapsPerSecond` limits the bot to a pace a quick player keeps up.
@@ -91,6 +94,8 @@ private:
     /// Answers whatever modal thing is up (an ad card, a pop-up); true when one is up, tapped or not.
     bool HandleModal();
     bool BuyUpgrade(float now);
+    /// Takes the global hero offer once it has popped in.
+    bool TakeHeroOffer();
     /// Taps the button if a press on its centre would reach it now.
     bool TapButton(engine::UIButton* button);
     void Tap(engine::Vec2 screen);
@@ -107,6 +112,7 @@ private:
     float lastOfferTaken_ = -kOfferPause;
     bool acceptNextOffer_ = true;
     bool rewardNextOffline_ = true;
+    bool summonFromFlash_ = false;
     SceneList<PoppableBubble> bubbles_;
     SceneList<BuyButton> buyButtons_;
     SceneList<AdCardView> adCards_;

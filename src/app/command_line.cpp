@@ -83,6 +83,8 @@ const char* MomentName(ScreenshotMoment moment) {
         case ScreenshotMoment::Win: return "win";
         case ScreenshotMoment::Debug: return "debug";
         case ScreenshotMoment::People: return "people";
+        case ScreenshotMoment::News: return "news";
+        case ScreenshotMoment::Hazard: return "hazard";
     }
     return "?";
 }
@@ -118,8 +120,8 @@ std::string UsageText() {
            "  --report FILE         write a JSON report on exit\n"
            "  --screenshot FILE     save a PNG of the last frame before exit (windowed)\n"
            "  --screenshot-on M     end the run on the first frame showing M and save that one:\n"
-           "                        tutorial, bubble, win, debug (the options panel, opened by the run) or\n"
-           "                        people:N (the play HUD with N people counted);\n"
+           "                        tutorial, bubble, win, news, hazard, debug (the options panel, opened by\n"
+           "                        the run) or people:N (the play HUD with N people counted);\n"
            "                        needs --screenshot; fails if M never comes\n"
            "  --keys K@S,...        press debug key K at S seconds of the run (as --seconds counts):\n"
            "                        R reload, N next, P previous, C, B, V, J wipe the progress; F1 or ` the panel\n"
@@ -220,6 +222,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                 o.screenshotOn = ScreenshotMoment::Bubble;
             else if (v == "win")
                 o.screenshotOn = ScreenshotMoment::Win;
+            else if (v == "news")
+                o.screenshotOn = ScreenshotMoment::News;
+            else if (v == "hazard")
+                o.screenshotOn = ScreenshotMoment::Hazard;
             else if (v == "debug")
                 o.screenshotOn = ScreenshotMoment::Debug;
             else if (v.rfind("people:", 0) == 0) {
@@ -231,7 +237,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                 o.screenshotOn = ScreenshotMoment::People;
                 o.screenshotPeople = std::stoi(count);
             } else
-                return fail("--screenshot-on must be tutorial, bubble, win, debug or people:N, got " + quoted);
+                return fail("--screenshot-on must be tutorial, bubble, win, news, hazard, debug or people:N, got " + quoted);
         } else if (name == "--keys") {
             std::string why;
             if (!ParseKeys(v, o.keys, why)) return fail("--keys: " + why + ", in " + quoted);

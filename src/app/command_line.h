@@ -20,6 +20,8 @@ enum class ScreenshotMoment {
     Win,       ///< the win screen fully grown
     Debug,     ///< the debug options panel open, with the frame rate shown
     People,    ///< the play HUD shown with at least CommandLine::screenshotPeople people counted
+    News,      ///< the news flash fully grown with its picture and hero button
+    Hazard,    ///< a storm, a UFO or a meteor's impact on screen
 };
 
 /// A key pressed at a time of the run, given with --keys.

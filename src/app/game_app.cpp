@@ -36,6 +36,7 @@
 #include "engine_backend/ui/options_panel_view.h"
 #include "engine/render/screen.h"
 #include "engine/ui/options_panel.h"
+#include "events/hazard_stats.h"
 #include "framework/ab_manager.h"
 #include "framework/saved_value.h"
 #include "game/composition_root.h"
@@ -233,6 +234,11 @@ void GameApp::FillReport(RunReport& r) {
     r.minBubblePx = view.minBubblePx;
     r.bubbleHudOverlapFrames = s_->bubbleWatch.overlapFrames();
     r.bubbleFrames = s_->bubbleWatch.bubbleFrames();
+    const HazardStats& hazards = HazardStats::Get();
+    r.hazardsAnnounced = hazards.announced;
+    r.hazardsSpawned = hazards.spawned;
+    r.hazardDeaths = hazards.deaths;
+    r.heroesSummoned = hazards.heroesSummoned;
     const ABManager& ab = s_->container.Resolve<ABManager>();
     if (ab.loaded()) {
         const RemoteValue* features = ab.values().Find("features");

@@ -21,6 +21,10 @@ std::string RunReport::ToJson() const {
     j["frameMsMax"] = FrameMax();
     j["errors"] = errors;
     j["saveErrors"] = saveErrors;
+    j["hazardsAnnounced"] = hazardsAnnounced;
+    j["hazardsSpawned"] = hazardsSpawned;
+    j["hazardDeaths"] = hazardDeaths;
+    j["heroesSummoned"] = heroesSummoned;
     j["features"] = features ? nlohmann::ordered_json(*features) : nlohmann::ordered_json(nullptr);
     auto optional = [](const std::optional<double>& v) {
         return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);

@@ -26,6 +26,11 @@ public:
     int errors = 0;
     /// Saved-value writes that failed during the run (a full disk, a folder in the way).
     long long saveErrors = 0;
+    /// World events: hazards announced and created, people they killed, counter heroes summoned.
+    long long hazardsAnnounced = 0;
+    long long hazardsSpawned = 0;
+    long long hazardDeaths = 0;
+    long long heroesSummoned = 0;
     /// The A/B "features" text in force (after the debug marker files); absent while the fetch had not ended.
     std::optional<std::string> features;
     /// Where the --screenshot-on moment is to be looked at, in screenshot pixels; absent otherwise.

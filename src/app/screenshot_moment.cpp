@@ -15,12 +15,18 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "events/environmental_hazard.h"
+#include "events/hazard_info.h"
+#include "events/hunters.h"
+#include "events/meteor.h"
 #include "game/win_ui.h"
 #include "population/poppable_bubble.h"
 #include "ui/buy_button.h"
 #include "ui/game_mode_ui_view.h"
 #include "ui/game_ui.h"
 #include "ui/go_away_item.h"
+#include "ui/news_flash.h"
+#include "ui/summon_hero_button.h"
 
 namespace game {
 namespace {
@@ -125,6 +131,39 @@ std::optional<MomentFocus> DebugMoment(const engine::Scene& scene) {
     if (!fps || fps->text().empty()) return std::nullopt;
     return MomentFocus{panel.shownRect().center()};
 }
+
+std::optional<MomentFocus> NewsMoment() {
+    const NewsFlash* flash = NewsFlash::instance();
+    if (!flash || !flash->displaying() || !flash->textContainer) return std::nullopt;
+    const engine::GameObject& box = *flash->textContainer;
+    if (!box.activeInHierarchy() || box.transform().localScale().x < kFullScale) return std::nullopt;
+    const SummonHeroButton* hero = flash->heroButton.Get();
+    if (!flash->image || flash->image->sprite().empty() || !hero || !hero->isActiveAndEnabled()) return std::nullopt;
+    return MomentFocus{flash->image->rectTransform().ScreenCenter()};
+}
+
+// A hazard grown in, on screen and not behind the interface.
+std::optional<MomentFocus> HazardMoment(const engine::Scene& scene) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera || (NewsFlash::instance() && NewsFlash::instance()->displaying())) return std::nullopt;
+    const float width = static_cast<float>(engine::Screen::width());
+    const float height = static_cast<float>(engine::Screen::height());
+    for (const HazardInfo* h : HazardInfo::Live()) {
+        const engine::GameObject& object = h->gameObject();
+        if (!object.activeInHierarchy() || h->struck || object.transform().localScale().x < 0.5f) continue;
+        // The kinds that read at the start-up zoom: a storm, a UFO, a meteor's impact.
+        const Meteor* m = object.GetComponent<Meteor>();
+        if (m ? !m->landed() : !object.GetComponent<EnvironmentalHazard>() && !object.GetComponent<UFO>()) continue;
+        const engine::GameObject* pivot = h->visualPivot ? h->visualPivot.Get() : &object;
+        const engine::Vec3 p = camera->WorldToScreenPoint(pivot->transform().position());
+        if (p.z <= 0 || p.x < 0.1f * width || p.x > 0.9f * width || p.y < 0.2f * height || p.y > 0.8f * height)
+            continue;
+        const engine::Vec2 focus{p.x, p.y};
+        if (BehindInterface(scene, focus)) continue;
+        return MomentFocus{focus};
+    }
+    return std::nullopt;
+}
 }  // namespace
 
 std::optional<MomentFocus> FindMoment(ScreenshotMoment moment, const engine::Scene& scene, int population,
@@ -140,6 +179,10 @@ std::optional<MomentFocus> FindMoment(ScreenshotMoment moment, const engine::Sce
             return DebugMoment(scene);
         case ScreenshotMoment::People:
             return PeopleMoment(scene, population, people);
+        case ScreenshotMoment::News:
+            return NewsMoment();
+        case ScreenshotMoment::Hazard:
+            return HazardMoment(scene);
     }
     return std::nullopt;
 }

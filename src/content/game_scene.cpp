@@ -7,6 +7,7 @@
 #include "content/bubble_prefabs.h"
 #include "content/camera_rig.h"
 #include "content/debug_tools.h"
+#include "content/hazard_prefabs.h"
 #include "content/hud_scene.h"
 #include "content/landmarks.h"
 #include "content/nav_mesh_loader.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/banner_controller.h"
 #include "game/map_area.h"
+#include "events/world_event_manager.h"
 #include "population/click_popper.h"
 #include "population/human.h"
 
@@ -155,6 +157,7 @@ GameScene::GameScene(const GameConfig& config, std::vector<engine::LevelGround> 
     BuildCameraRig();
     BuildHudAndPanels();
     BuildInput();
+    GameObject::Create("WorldEvents")->AddComponent<WorldEventManager>()->hazards = HazardPrefabs::All();
     NavMeshLoader* loader = GameObject::Create("NavMeshLoader")->AddComponent<NavMeshLoader>();
     loader->Begin(std::move(grounds), headless);
     navMeshLoader_ = loader;

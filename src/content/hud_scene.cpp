@@ -5,6 +5,7 @@
 
 #include "content/ui_skins.h"
 #include "economy/hud_link.h"
+#include "content/hazard_hud.h"
 #include "economy/offline_earnings.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
@@ -258,6 +259,7 @@ void BuildPlayHud(HudScene& hud) {
     safeArea->AddComponent<UISafeAreaScaler>();
     Transform* safe = &safeArea->transform();
     GameObject* topBar = BuildTopBar(hud, safe);
+    HazardHud::BuildGlobalSummon(safe);
 
     GameObject* welcome = Rect("Welcome", safe, {0.5f, 0.64f}, {880, 190});
     Image(welcome, "", Color(1, 1, 1, 0.92f));
@@ -428,6 +430,7 @@ HudScene HudScene::Build() {
     BuildPlayHud(hud);
     GameObject* popUps = InterfaceCanvas("PopUps", kPopUpOrder);
     hud.adCheck = BuildAdCheck(&popUps->transform());
+    HazardHud::BuildNewsFlash();
     hud.offlineEarnings = BuildOfflineEarnings(&popUps->transform());
     hud.settings = BuildSettings(&popUps->transform());
     BuildSettingsButton(hud.hapticToggle->transform().parent(), hud.settings);

@@ -128,6 +128,31 @@ TEST(Scenario, AutoplayWinsTheUnitedKingdomAndEntersTheNextArea) {
     ExpectWonFirstCountry(r, dir);
 }
 
+TEST(Scenario, HazardsAreAnnouncedKillAndAreFoughtWhileTheBotStillWins) {
+    DataDir dir("hazards");
+    RunResult r = RunGame(dir, "--autoplay --seed 1 --seconds 1200");
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(r.report["errors"].get<int>(), 0) << r.log;
+    EXPECT_GE(CountLines(r.log, " in United Kingdom!"), 3) << r.log;
+    EXPECT_GE(r.report["hazardsAnnounced"].get<int>(), r.report["hazardsSpawned"].get<int>());
+    EXPECT_GT(r.report["hazardsSpawned"].get<int>(), 3);
+    EXPECT_GT(r.report["hazardDeaths"].get<int>(), 0) << r.report.dump(2);
+    EXPECT_GE(r.report["heroesSummoned"].get<int>(), 2) << r.report.dump(2);
+    EXPECT_GE(r.report["levelsWon"].get<int>(), 3) << r.report.dump(2);
+    EXPECT_EQ(ReadFile(dir.path() / "save6" / "firstfreeHero"), "false");
+}
+
+TEST(Scenario, WithoutAdvertisementsOnlyFreeHeroesCome) {
+    DataDir dir("noads");
+    RunResult r = RunGame(dir, "--autoplay --seed 1 --seconds 600 --ads none");
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_GT(r.report["hazardsSpawned"].get<int>(), 3) << r.report.dump(2);
+    // Each of the two buttons made while the free summon was unused keeps its own; every later summon
+    // (the bot asks for many) needs an advertisement, and none comes.
+    EXPECT_GE(r.report["heroesSummoned"].get<int>(), 1) << r.report.dump(2);
+    EXPECT_LE(r.report["heroesSummoned"].get<int>(), 2) << r.report.dump(2);
+}
+
 TEST(Scenario, TheGamePlaysOnPastTheTenthCountryAndTheFirstComesRoundAgain) {
     DataDir dir("forever");
     RunResult r = RunGame(dir, "--autoplay --seed 1 --seconds 5000");
