@@ -104,12 +104,30 @@ struct GameApp::State {
           ads(loop, ToAdMode(o.ads)), remoteConfig(loop, o.remoteConfig), analytics(std::nullopt) {}
 };
 
+namespace {
+// The page plays no sound yet: opening SDL's audio device in a threaded page stalls its start.
+#ifdef __EMSCRIPTEN__
+constexpr bool kNoAudioInPage = true;
+#else
+constexpr bool kNoAudioInPage = false;
+#endif
+// A window plays the intro; a headless run only when asked. The page does too only when asked: its
+// worker threads reach the files through the main thread, and the bootstrap's background read stalls there.
+bool PlaysIntro(const CommandLine& options) {
+#ifdef __EMSCRIPTEN__
+    return options.intro;
+#else
+    return !options.headless || options.intro;
+#endif
+}
+}  // namespace
+
 GameApp::GameApp(const CommandLine& options) : options_(options) {
     if (options_.dataDir) engine::files::SetPersistentDataPath(*options_.dataDir);
     engine::files::CreateDirectories(engine::files::PersistentDataPath());
     s_ = std::make_unique<State>(options_);
     engine::SetNativeBridge(&s_->nativeBridge);
-    if (!options_.headless) {
+    if (!options_.headless && !kNoAudioInPage) {
         s_->audio = std::make_unique<engine::SdlAudioOutput>();
         engine::SetAudioOutput(s_->audio.get());
     }
@@ -152,7 +170,7 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
     } else if (options_.screenshot) {
         engine::Log::Warning("--screenshot needs the window; no picture is taken with --headless");
     }
-    if (!options_.headless || options_.intro) {
+    if (PlaysIntro(options_)) {
         // The bootstrap: the intro plays while the outlines are read in the background; the game scene
         // comes in when the intro is over. Headless runs go straight in, so their timings stay the same.
         std::shared_ptr<const GameConfig> config = s_->config;

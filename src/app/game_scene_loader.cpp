@@ -38,7 +38,13 @@ void GameSceneLoader::Start(int buildIndex, LoadSceneMode mode) {
     if (load_) throw std::logic_error("the game scene is loaded already");
     load_ = std::make_shared<Load>();
     load_->replace = mode == LoadSceneMode::Single;
+#ifdef __EMSCRIPTEN__
+    // A page's worker reaches the files through the main thread, which would be waiting for it when the
+    // scene is let in: the page reads them then, on the main thread.
+    load_->work = std::async(std::launch::deferred, prepare_);
+#else
     load_->work = std::async(std::launch::async, prepare_);
+#endif
 }
 
 void GameSceneLoader::LoadScene(int buildIndex, LoadSceneMode mode) {
