@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ui_build.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -20,36 +21,10 @@ using engine::Transform;
 using engine::UIImage;
 using engine::UIText;
 using engine::Vec2;
-
-GameObject* Rect(const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 position = {}) {
-    GameObject* o = GameObject::Create(name, parent);
-    engine::RectTransform& r = engine::RectTransform::Of(*o);
-    r.SetAnchors(anchor, anchor);
-    r.SetSizeDelta(size);
-    r.SetAnchoredPosition(position);
-    return o;
-}
-GameObject* Stretch(const char* name, Transform* parent) {
-    GameObject* o = GameObject::Create(name, parent);
-    engine::RectTransform::Of(*o).SetAnchors({0, 0}, {1, 1});
-    return o;
-}
-UIImage* Image(GameObject* o, std::string sprite, Color color, bool raycast) {
-    auto* image = o->AddComponent<UIImage>();
-    image->SetSprite(std::move(sprite));
-    image->SetColor(color);
-    image->SetRaycastTarget(raycast);
-    image->SetPreserveAspect(!image->sprite().empty());
-    return image;
-}
-UIText* Label(GameObject* o, std::string text, float size, Color color) {
-    auto* label = o->AddComponent<UIText>();
-    label->SetText(std::move(text));
-    label->SetFontSize(size);
-    label->SetColor(color);
-    label->SetBold(true);
-    return label;
-}
+using ui_build::Image;
+using ui_build::Label;
+using ui_build::Rect;
+using ui_build::Stretch;
 
 // The hero picture on a round plate, with the ad mark in its corner.
 void HeroFace(SummonHeroButton* b, GameObject* plate, float size) {
@@ -73,13 +48,13 @@ NewsFlash* HazardHud::BuildNewsFlash() {
     Transform* b = &box->transform();
     GameObject* banner = Rect("Banner", b, {0.5f, 1}, {940, 170}, {0, -85});
     Image(banner, "", Color(0.85f, 0.1f, 0.12f, 1), false);
-    flash->topText = Label(Stretch("Top", &banner->transform()), "WARNING!", 96, Color::White());
+    flash->topText = Label(Stretch("Top", &banner->transform()), "WARNING!", 96, Color::White(), true);
     GameObject* strap = Rect("Strap", b, {0.5f, 1}, {940, 56}, {0, -198});
     Image(strap, "", Color(0.1f, 0.1f, 0.15f, 1), false);
-    Label(Stretch("Breaking", &strap->transform()), "BREAKING NEWS", 40, Color(1, 0.85f, 0.2f, 1));
+    Label(Stretch("Breaking", &strap->transform()), "BREAKING NEWS", 40, Color(1, 0.85f, 0.2f, 1), true);
     flash->image = Image(Rect("Picture", b, {0.5f, 0.5f}, {300, 300}, {0, 110}), "", Color::White(), false);
     flash->bottomText = Label(Rect("Bottom", b, {0.5f, 0.5f}, {880, 140}, {0, -110}), "", 62,
-                              Color(0.15f, 0.15f, 0.2f, 1));
+                              Color(0.15f, 0.15f, 0.2f, 1), true);
 
     GameObject* summon = Rect("Summon", b, {0.5f, 0}, {520, 170}, {-150, 140});
     Image(summon, "", Color(0.25f, 0.72f, 0.32f, 1), true);
@@ -87,7 +62,7 @@ NewsFlash* HazardHud::BuildNewsFlash() {
     GameObject* face = Rect("Face", &summon->transform(), {0, 0.5f}, {150, 150}, {90, 0});
     HeroFace(button, face, 140);
     Label(Rect("Caption", &summon->transform(), {0.5f, 0.5f}, {330, 150}, {70, 0}), "Send hero!", 52,
-          Color::White());
+          Color::White(), true);
     engine::Ref<SummonHeroButton> bref(button);
     summon->AddComponent<engine::UIButton>()->onClick.AddListener([bref] {
         if (SummonHeroButton* s = bref.Get()) s->OnClick();
@@ -96,7 +71,7 @@ NewsFlash* HazardHud::BuildNewsFlash() {
 
     GameObject* close = Rect("Close", b, {0.5f, 0}, {300, 170}, {280, 140});
     Image(close, "", Color(0.55f, 0.57f, 0.6f, 1), true);
-    Label(Stretch("Caption", &close->transform()), "OK", 60, Color::White());
+    Label(Stretch("Caption", &close->transform()), "OK", 60, Color::White(), true);
     engine::Ref<NewsFlash> fref(flash);
     close->AddComponent<engine::UIButton>()->onClick.AddListener([fref] {
         if (NewsFlash* f = fref.Get()) f->OnClick();

@@ -6,6 +6,7 @@
 #include "content/ui_skins.h"
 #include "economy/hud_link.h"
 #include "content/hazard_hud.h"
+#include "content/ui_build.h"
 #include "economy/offline_earnings.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
@@ -38,6 +39,11 @@ using engine::Transform;
 using engine::UIImage;
 using engine::UIText;
 using engine::Vec2;
+using ui_build::Image;
+using ui_build::Label;
+using ui_build::Rect;
+using ui_build::Span;
+using ui_build::Stretch;
 
 constexpr Color kPanelDark{0.05f, 0.07f, 0.15f, 0.55f};
 constexpr Color kCardLight{0.97f, 0.96f, 0.92f, 1.0f};
@@ -46,33 +52,6 @@ constexpr Color kGreen{0.25f, 0.72f, 0.32f, 1.0f};
 constexpr Color kGrey{0.55f, 0.57f, 0.6f, 1.0f};
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
 
-// A rectangle under `parent`: anchors in the parent's rectangle, size, offset of the pivot (y up).
-GameObject* Span(const char* name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 size,
-                 Vec2 position = {}, Vec2 pivot = {0.5f, 0.5f}) {
-    GameObject* o = GameObject::Create(name, parent);
-    engine::RectTransform& r = engine::RectTransform::Of(*o);
-    r.SetAnchors(anchorMin, anchorMax);
-    r.SetPivot(pivot);
-    r.SetSizeDelta(size);
-    r.SetAnchoredPosition(position);
-    return o;
-}
-GameObject* Rect(const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 position = {},
-                 Vec2 pivot = {0.5f, 0.5f}) {
-    return Span(name, parent, anchor, anchor, size, position, pivot);
-}
-GameObject* Stretch(const char* name, Transform* parent, Vec2 inset = {}) {
-    return Span(name, parent, {0, 0}, {1, 1}, {-2 * inset.x, -2 * inset.y});
-}
-
-UIImage* Image(GameObject* o, std::string sprite, Color color = Color::White(), bool raycast = true) {
-    auto* image = o->AddComponent<UIImage>();
-    image->SetSprite(std::move(sprite));
-    image->SetColor(color);
-    image->SetRaycastTarget(raycast);
-    image->SetPreserveAspect(!image->sprite().empty());
-    return image;
-}
 UIImage* Icon(const char* name, Transform* parent, Vec2 anchor, float size, Vec2 position,
               const char* sprite) {
     return Image(Rect(name, parent, anchor, {size, size}, position), sprite, Color::White(), false);
@@ -85,15 +64,6 @@ UIImage* Skinned(UIImage* image, UISkinGraphic slot) {
     skinned->_graphic = slot;
     skinned->OnValidate();
     return image;
-}
-
-UIText* Label(GameObject* o, std::string text, float size, Color color = Color::White(), bool bold = false) {
-    auto* label = o->AddComponent<UIText>();
-    label->SetText(std::move(text));
-    label->SetFontSize(size);
-    label->SetColor(color);
-    label->SetBold(bold);
-    return label;
 }
 
 // A plain button: a coloured plate and a caption; `onClick` runs on each click.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "content/ui_build.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -17,15 +18,6 @@ namespace game {
 namespace {
 using engine::GameObject;
 
-GameObject* Place(const char* name, engine::Transform* parent, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
-                  engine::Vec2 size, engine::Vec2 position = {}) {
-    GameObject* o = GameObject::Create(name, parent);
-    engine::RectTransform& r = engine::RectTransform::Of(*o);
-    r.SetAnchors(anchorMin, anchorMax);
-    r.SetSizeDelta(size);
-    r.SetAnchoredPosition(position);
-    return o;
-}
 }  // namespace
 
 void IntroClip::Play() {
@@ -63,25 +55,25 @@ IntroScene IntroScene::Build(ISceneLoader& sceneLoader) {
     GameObject* canvas = GameObject::Create("IntroCanvas");
     canvas->AddComponent<engine::Canvas>()->SetSortingOrder(kCanvasOrder);
     engine::Transform* c = &canvas->transform();
-    GameObject* back = Place("Background", c, {0, 0}, {1, 1}, {0, 0});
+    GameObject* back = ui_build::Span("Background", c, {0, 0}, {1, 1}, {0, 0});
     auto* backImage = back->AddComponent<engine::UIImage>();
     backImage->SetColor(engine::Color(0.1f, 0.3f, 0.55f, 1));  // takes the taps too
 
-    GameObject* logo = Place("Logo", c, {0.5f, 0.58f}, {0.5f, 0.58f}, {520, 520});
+    GameObject* logo = ui_build::Span("Logo", c, {0.5f, 0.58f}, {0.5f, 0.58f}, {520, 520});
     auto* globe = logo->AddComponent<engine::UIImage>();
     globe->SetSprite("emoji:1f30d");
     globe->SetPreserveAspect(true);
     globe->SetRaycastTarget(false);
     logo->transform().SetLocalScale({0, 0, 1});
 
-    GameObject* name = Place("Title", c, {0.5f, 0.38f}, {0.5f, 0.38f}, {1000, 180});
+    GameObject* name = ui_build::Span("Title", c, {0.5f, 0.38f}, {0.5f, 0.38f}, {1000, 180});
     auto* title = name->AddComponent<engine::UIText>();
     title->SetText("Tiny Nations");
     title->SetFontSize(120);
     title->SetBold(true);
     title->SetColor(engine::Color(1, 1, 1, 0));
 
-    GameObject* hint = Place("Skip", c, {0.5f, 0.1f}, {0.5f, 0.1f}, {900, 80});
+    GameObject* hint = ui_build::Span("Skip", c, {0.5f, 0.1f}, {0.5f, 0.1f}, {900, 80});
     auto* skip = hint->AddComponent<engine::UIText>();
     skip->SetText("Tap to skip");
     skip->SetFontSize(44);

@@ -34,6 +34,7 @@ PersonRecord& PeopleSystem::Add(Human& human) {
     }
     Chunk& chunk = *chunks_[slot / kChunk];
     chunk.records[slot % kChunk] = PersonRecord{};
+    chunk.records[slot % kChunk].slot = slot;
     chunk.humans[slot % kChunk] = &human;
     if (orderHoles_ && !stepping_) CompactOrder();
     chunk.orderIndex[slot % kChunk] = static_cast<uint32_t>(order_.size());
@@ -43,31 +44,22 @@ PersonRecord& PeopleSystem::Add(Human& human) {
     return chunk.records[slot % kChunk];
 }
 
-uint32_t PeopleSystem::SlotOf(const PersonRecord& record) const {
-    for (uint32_t c = 0; c < chunks_.size(); ++c) {
-        const PersonRecord* first = chunks_[c]->records.data();
-        if (&record >= first && &record < first + kChunk) return c * kChunk + static_cast<uint32_t>(&record - first);
-    }
-    return UINT32_MAX;
-}
-
 void PeopleSystem::Remove(PersonRecord& record) {
-    const uint32_t slot = SlotOf(record);
-    if (slot == UINT32_MAX) return;
+    const uint32_t slot = record.slot;
     Chunk& chunk = *chunks_[slot / kChunk];
-    if (!chunk.humans[slot % kChunk]) return;
+    if (&chunk.records[slot % kChunk] != &record || !chunk.humans[slot % kChunk]) return;
     chunk.humans[slot % kChunk] = nullptr;
     order_[chunk.orderIndex[slot % kChunk]] = kNone;
     awake_[chunk.orderIndex[slot % kChunk]] = 0;
     orderHoles_ = true;
     record = PersonRecord{};
+    record.slot = slot;
     free_.push_back(slot);
     --count_;
 }
 
 void PeopleSystem::Wake(const PersonRecord& record) {
-    const uint32_t slot = SlotOf(record);
-    if (slot == UINT32_MAX) return;
+    const uint32_t slot = record.slot;
     const uint32_t at = chunks_[slot / kChunk]->orderIndex[slot % kChunk];
     if (at < awake_.size()) awake_[at] = 1;
 }

@@ -43,6 +43,7 @@ struct PersonRecord {
     static constexpr uint8_t kObjectTimers = kFirstFrame | kGrow | kMating | kSpell;
 
     PersonState state = PersonState::UnInit;
+    uint32_t slot = 0;  // where the record lives in its system
     int32_t tick = -1;
     engine::Ref<Human> partner;
     float idleTime = 0;
@@ -102,8 +103,6 @@ private:
         std::array<uint32_t, kChunk> orderIndex{};  // where the slot stands in order_
     };
     void CompactOrder();
-    PersonRecord& RecordAt(uint32_t slot) { return chunks_[slot / kChunk]->records[slot % kChunk]; }
-    uint32_t SlotOf(const PersonRecord& record) const;
 
     std::vector<std::unique_ptr<Chunk>> chunks_;
     std::vector<uint32_t> free_;
