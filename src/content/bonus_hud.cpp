@@ -1,5 +1,8 @@
 #include "content/bonus_hud.h"
 
+#include <cstdio>
+#include <string>
+
 #include "content/ui_build.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
@@ -34,16 +37,30 @@ struct OfferLook {
     BonusButton::BonusType type;
     const char* icon;
     const char* title;
-    float anchorY;        // in the safe area, between the top bar and the upgrades
+    // In the safe area, between the top bar and the upgrades, clear of the welcome card (0.64) and the
+    // tester's Debug tab (0.56) at the same edge.
+    float anchorY;
     float firstWait;      // [real s] before the first offer
     float interval;       // [real s] between offers
 };
 
 constexpr OfferLook kLooks[] = {
-    {"BonusMoney", BonusButton::BonusType::Money, "emoji:1f4b0", "x2 money", 0.70f, 30, 90},
-    {"BonusSpeed", BonusButton::BonusType::Speed, "emoji:23e9", "x2 speed", 0.61f, 60, 120},
-    {"BonusBoom", BonusButton::BonusType::Boom, "emoji:1f476", "Baby boom", 0.52f, 45, 100},
+    {"BonusMoney", BonusButton::BonusType::Money, "emoji:1f4b0", "x2 money", 0.76f, 30, 90},
+    {"BonusSpeed", BonusButton::BonusType::Speed, "emoji:23e9", "x2 speed", 0.36f, 60, 120},
+    {"BonusBoom", BonusButton::BonusType::Boom, "emoji:1f476", "Baby boom", 0.46f, 45, 100},
 };
+
+// How long the player sees the bonus last: a speed bonus of `duration` game seconds runs half as long.
+std::string LengthLabel(const BonusButton& b) {
+    const float realSeconds = b.bonusType == BonusButton::BonusType::Speed ? b.duration / 2 : b.duration;
+    const int seconds = static_cast<int>(realSeconds + 0.5f);
+    char text[24];
+    if (seconds % 60 == 0)
+        std::snprintf(text, sizeof text, "%d min", seconds / 60);
+    else
+        std::snprintf(text, sizeof text, "%d s", seconds);
+    return text;
+}
 
 BonusButton* BuildOffer(Transform* parent, const OfferLook& look) {
     // The root marks the screen's left edge; the slider moves out of it and back.
@@ -65,7 +82,7 @@ BonusButton* BuildOffer(Transform* parent, const OfferLook& look) {
         button->valueText = Label(Rect("Value", s, {0, 0.5f}, {200, 56}, {240, -25}), "+1", 46,
                                   Color(0.85f, 0.25f, 0.45f, 1), true);
     else
-        Label(Rect("Length", s, {0, 0.5f}, {200, 50}, {240, -25}), "2 min", 36, kTextDark);
+        Label(Rect("Length", s, {0, 0.5f}, {200, 50}, {240, -25}), LengthLabel(*button), 36, kTextDark);
 
     UIImage* ad = Image(Rect("AdIcon", s, {1, 1}, {76, 76}, {-20, -16}), "emoji:1f3ac", Color::White(), false);
     ad->gameObject().AddComponent<IconWiggle>();
