@@ -272,7 +272,9 @@ void BonusButton::ReleaseBonus() {
     }
     if (moneyHeld_) {
         moneyHeld_ = false;
-        if (gameplay_) gameplay_->SetMoneyMultiplier(1);
+        // At quit the services may already be gone, and the multiplier is not saved.
+        const engine::EngineLoop* loop = engine::EngineLoop::Current();
+        if (gameplay_ && !(loop && loop->quitting())) gameplay_->SetMoneyMultiplier(1);
     }
 }
 
