@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,14 @@
 #include "counting_new.h"
 #include "engine/core/game_object.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+#include "events/speedup_area.h"
 #include "population/human.h"
 #include "population/poppable_bubble.h"
 #include "settled_france.h"
+#include "ui/bonus_button.h"
 
 namespace {
 
@@ -151,6 +157,7 @@ public:
         return n;
     }
     size_t Walking() { return area_.navigation().agents().WalkingCount(); }
+    bench::SettledFrance& area() { return area_; }
     GameState state() const { return area_.state(); }
 
 private:
@@ -229,6 +236,74 @@ BENCHMARK(BM_PopulationFrame)
     ->Args({6000, 1, 1})
     ->Args({16000, 1, 0})  // 6,000 placed, 10,000 migrating
     ->Args({16000, 0, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kMeasuredFrames);
+
+/// The player's helpers over the crowd, as the HUD holds them: a money bonus running, the speed and boom
+/// offers showing (with their attention bounce and the boom's size refresh), the speed-up zone idle.
+void AddHelpers(bench::SettledFrance& area) {
+    engine::GameObject* canvas = engine::GameObject::Create("HUD");
+    canvas->AddComponent<engine::Canvas>();
+    std::vector<BonusButton*> offers;
+    for (BonusButton::BonusType type :
+         {BonusButton::BonusType::Money, BonusButton::BonusType::Speed, BonusButton::BonusType::Boom}) {
+        engine::GameObject* root = engine::GameObject::Create("Bonus", &canvas->transform());
+        auto* b = root->AddComponent<BonusButton>();
+        BonusButton::FirstFree(type).SetValue(true);  // free, so no advertisement is needed (every repetition)
+        b->bonusType = type;
+        b->cooldown = 0;
+        b->duration = 1e6f;  // runs through the whole measurement
+        engine::GameObject* slider = engine::GameObject::Create("Slider", &root->transform());
+        slider->AddComponent<engine::UIImage>();
+        b->slider = slider;
+        b->adImage = engine::GameObject::Create("Ad", &slider->transform())->AddComponent<engine::UIImage>();
+        b->gold = engine::GameObject::Create("Gold", &slider->transform());
+        b->goldFill = engine::GameObject::Create("Fill", &b->gold->transform())->AddComponent<engine::UIImage>();
+        b->valueText = engine::GameObject::Create("Value", &slider->transform())->AddComponent<engine::UIText>();
+        b->Construct(area.gameplay(), area.stateService());
+        offers.push_back(b);
+    }
+    engine::GameObject* zone = engine::GameObject::Create("SpeedupArea", &canvas->transform());
+    auto* speedup = zone->AddComponent<SpeedupArea>();
+    speedup->prompt = engine::GameObject::Create("Prompt", &zone->transform())->AddComponent<engine::UIText>();
+    speedup->shockwave = engine::GameObject::Create("Shockwave", &zone->transform());
+    speedup->Construct(area.stateService(), area.haptics());
+    area.loop().Step(kDt);  // every offer shows (the first use is free)
+    offers.front()->OnClick();
+    area.loop().Step(kDt);
+    if (area.gameplay().moneyMultiplier() != 2) throw std::logic_error("the money bonus did not start");
+}
+
+// The same crowd with and without the helpers (second argument 1 and 0), dating, warm caches.
+void BM_PopulationFrameWithBonus(benchmark::State& state) {
+    const int people = static_cast<int>(state.range(0));
+    const bool helpers = state.range(1) != 0;
+    Scene scene(people, true);
+    if (helpers) AddHelpers(scene.area());
+    for (int f = 0; f < kWarmUpFrames; ++f) scene.Step();
+    std::vector<double> ms;
+    size_t allocations = 0, allocatingFrames = 0;
+    for (auto _ : state) {
+        const Scene::Frame f = scene.Step();
+        state.SetIterationTime(f.ms / 1000.0);
+        ms.push_back(f.ms);
+        allocations += f.allocations;
+        allocatingFrames += f.allocations > 0;
+    }
+    const double frames = static_cast<double>(ms.size());
+    state.counters["alive"] = scene.Alive();
+    state.counters["ms_p50"] = bench::Percentile(ms, 0.5);
+    state.counters["ms_p90"] = bench::Percentile(ms, 0.9);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["allocating_frames%"] = 100.0 * static_cast<double>(allocatingFrames) / frames;
+    if (scene.state() != GameState::Game) state.SkipWithError("the scene left the Game state");
+    if (helpers && scene.area().gameplay().moneyMultiplier() != 2) state.SkipWithError("the money bonus ended");
+    state.SetLabel(std::string("fr, dating, ") + (helpers ? "money bonus running, offers showing" : "no helpers"));
+}
+BENCHMARK(BM_PopulationFrameWithBonus)
+    ->Args({6000, 0})
+    ->Args({6000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kMeasuredFrames);

@@ -139,6 +139,9 @@ public:
     engine::EngineLoop& loop() { return loop_; }
     engine::Navigation& navigation() { return navigation_; }
     game::GameState state() const { return state_->current(); }
+    game::GameStateService& stateService() { return *state_; }
+    game::GameplayService& gameplay() { return gameplay_; }
+    game::HapticService& haptics() { return haptics_; }
     /// The area object the people live under.
     engine::GameObject& area() { return *area_; }
 

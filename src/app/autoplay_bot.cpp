@@ -6,6 +6,7 @@
 #include <string>
 
 #include "economy/game_state_service.h"
+#include "economy/hud_link.h"
 #include "engine/core/engine_loop.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -172,6 +173,34 @@ bool AutoplayBot::TakeHeroOffer() {
     return TapButton(ButtonOn(&offers->gameObject()));
 }
 
+bool AutoplayBot::TakeBonus() {
+    for (const engine::Ref<BonusButton>& ref : bonusButtons_.Get(engine::EngineLoop::Current()->scene())) {
+        BonusButton* b = ref.Get();
+        if (!SceneList<BonusButton>::Usable(*b) || !b->visible() || !b->slider) continue;
+        // Slid in and at rest: a player taps what has stopped moving.
+        const engine::Vec3 at = b->slider->transform().localPosition();
+        if (engine::Vec2::Distance({at.x, at.y}, {BonusButton::kShown.x, BonusButton::kShown.y}) > 0.5f) continue;
+        if (TapButton(ButtonOn(b->slider.Get()))) return true;
+    }
+    return false;
+}
+
+bool AutoplayBot::TapSpeedup() {
+    for (const engine::Ref<SpeedupArea>& ref : speedupAreas_.Get(engine::EngineLoop::Current()->scene())) {
+        SpeedupArea* area = ref.Get();
+        if (!SceneList<SpeedupArea>::Usable(*area) || !area->isActiveAndEnabled()) continue;
+        const engine::UIText* prompt = area->prompt.Get();
+        if (!prompt || prompt->color().a < 1) continue;
+        // The middle of the playfield, unless a panel lies there.
+        const engine::Vec2 spot = HudLink::Playfield().center();
+        if (engine::UIEventSystem::IsPointerOverUI(spot)) continue;
+        Tap(spot);
+        ++taps_;
+        return true;
+    }
+    return false;
+}
+
 bool AutoplayBot::BuyUpgrade(float now) {
     for (const engine::Ref<BuyButton>& ref : buyButtons_.Get(engine::EngineLoop::Current()->scene())) {
         BuyButton* b = ref.Get();
@@ -244,13 +273,16 @@ void AutoplayBot::BeforeFrame() {
         nextActionTime_ = now + interval_;
         return;
     }
-    if (BuyUpgrade(now)) {
+    if (BuyUpgrade(now) || TakeBonus()) {
         nextActionTime_ = now + interval_;
         return;
     }
     ClickPopper* popper = clickPoppers_.First(loop->scene());
     engine::Vec2 first;
-    if (!FindBubbleOnScreen(first)) return;
+    if (!FindBubbleOnScreen(first)) {
+        if (TapSpeedup()) nextActionTime_ = now + interval_;
+        return;
+    }
     nextActionTime_ = now + interval_;
     if (!popper || !popper->swipeEnabled()) {
         Tap(first);

@@ -14,7 +14,9 @@
 #include "game/win_ui.h"
 #include "population/click_popper.h"
 #include "population/poppable_bubble.h"
+#include "events/speedup_area.h"
 #include "ui/ad_card_view.h"
+#include "ui/bonus_button.h"
 #include "ui/buy_button.h"
 #include "ui/news_flash.h"
 #include "ui/summon_hero_button.h"
@@ -31,8 +33,9 @@ class GameStateService;
 /// time, follows the tutorial and buys the upgrades it can afford, takes an upgrade's advertisement offer
 /// now and then, answers the ad-offer pop-up (accepting and declining in turn), collects offline earnings
 /// (with and without the advertisement in turn), closes interstitial cards and takes the win screen's
-/// button; answers every other news flash with its hero (and always the free one) and
-/// takes every global hero offer.
+/// button; answers every other news flash with its hero (and always the free one),
+/// takes every global hero offer and every bonus offer once it has slid in (watching the advertisement
+/// after the free first use), and taps the speed-up zone when its prompt invites it and no bubble is up.
 class AutoplayBot {
 public:
     /// `tapsPerSecond` limits the bot to a pace a quick player keeps up.
@@ -96,6 +99,10 @@ private:
     bool BuyUpgrade(float now);
     /// Takes the global hero offer once it has popped in.
     bool TakeHeroOffer();
+    /// Takes a bonus offer whose slider has come to rest in view.
+    bool TakeBonus();
+    /// Taps an empty spot of the playfield when a speed-up zone's prompt is fully shown.
+    bool TapSpeedup();
     /// Taps the button if a press on its centre would reach it now.
     bool TapButton(engine::UIButton* button);
     void Tap(engine::Vec2 screen);
@@ -119,6 +126,8 @@ private:
     SceneList<OfflineEarnings> offlineEarnings_;
     SceneList<WinUI> winUis_;
     SceneList<ClickPopper> clickPoppers_;
+    SceneList<BonusButton> bonusButtons_;
+    SceneList<SpeedupArea> speedupAreas_;
 };
 
 }  // namespace game

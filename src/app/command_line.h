@@ -22,6 +22,7 @@ enum class ScreenshotMoment {
     People,    ///< the play HUD shown with at least CommandLine::screenshotPeople people counted
     News,      ///< the news flash fully grown with its picture and hero button
     Hazard,    ///< a storm, a UFO or a meteor's impact on screen
+    Bonus,     ///< a bonus offer slid in and at rest
 };
 
 /// A key pressed at a time of the run, given with --keys.

@@ -37,6 +37,7 @@
 #include "engine/render/screen.h"
 #include "engine/ui/options_panel.h"
 #include "events/hazard_stats.h"
+#include "events/speedup_area.h"
 #include "framework/ab_manager.h"
 #include "framework/saved_value.h"
 #include "game/composition_root.h"
@@ -44,6 +45,7 @@
 #include "services/local_ad_service.h"
 #include "services/local_analytics_log.h"
 #include "services/local_remote_config_service.h"
+#include "ui/bonus_button.h"
 
 namespace game {
 namespace {
@@ -257,6 +259,8 @@ void GameApp::FillReport(RunReport& r) {
     r.hazardsSpawned = hazards.spawned;
     r.hazardDeaths = hazards.deaths;
     r.heroesSummoned = hazards.heroesSummoned;
+    r.bonusesTaken = BonusButton::BonusesTaken();
+    r.speedupTaps = SpeedupArea::AcceptedTaps();
     const ABManager& ab = s_->container.Resolve<ABManager>();
     if (ab.loaded()) {
         const RemoteValue* features = ab.values().Find("features");

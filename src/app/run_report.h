@@ -31,6 +31,9 @@ public:
     long long hazardsSpawned = 0;
     long long hazardDeaths = 0;
     long long heroesSummoned = 0;
+    /// The player's helpers: bonuses granted, speed-up taps accepted.
+    long long bonusesTaken = 0;
+    long long speedupTaps = 0;
     /// The A/B "features" text in force (after the debug marker files); absent while the fetch had not ended.
     std::optional<std::string> features;
     /// Where the --screenshot-on moment is to be looked at, in screenshot pixels; absent otherwise.

@@ -21,6 +21,7 @@
 #include "events/meteor.h"
 #include "game/win_ui.h"
 #include "population/poppable_bubble.h"
+#include "ui/bonus_button.h"
 #include "ui/buy_button.h"
 #include "ui/game_mode_ui_view.h"
 #include "ui/game_ui.h"
@@ -164,6 +165,25 @@ std::optional<MomentFocus> HazardMoment(const engine::Scene& scene) {
     }
     return std::nullopt;
 }
+// A bonus offer slid in and at rest, with the play HUD at full size and nothing modal over it.
+std::optional<MomentFocus> BonusMoment(const engine::Scene& scene) {
+    if (NewsFlash::instance() && NewsFlash::instance()->displaying()) return std::nullopt;
+    const GameUI* ui = scene.FindObjectOfType<GameUI>();
+    if (!ui || !FullyShown(*ui)) return std::nullopt;
+    if (const GoAwayItem* card = ui->welcome.Get(); card && card->gameObject().activeInHierarchy())
+        return std::nullopt;
+    std::vector<BonusButton*> offers;
+    scene.FindObjectsOfType(offers);
+    for (const BonusButton* b : offers) {
+        const engine::GameObject* slider = b->slider.Get();
+        if (!b->visible() || !slider || !slider->activeInHierarchy()) continue;
+        if (!(slider->transform().localPosition() == BonusButton::kShown)) continue;  // still sliding
+        if (b->transform().localScale().x < kFullScale) continue;                       // mid-bounce
+        const auto* rect = slider->GetComponent<engine::RectTransform>();
+        if (rect) return MomentFocus{rect->ScreenCenter()};
+    }
+    return std::nullopt;
+}
 }  // namespace
 
 std::optional<MomentFocus> FindMoment(ScreenshotMoment moment, const engine::Scene& scene, int population,
@@ -183,6 +203,8 @@ std::optional<MomentFocus> FindMoment(ScreenshotMoment moment, const engine::Sce
             return NewsMoment();
         case ScreenshotMoment::Hazard:
             return HazardMoment(scene);
+        case ScreenshotMoment::Bonus:
+            return BonusMoment(scene);
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "content/bonus_hud.h"
 #include "content/ui_skins.h"
 #include "economy/hud_link.h"
 #include "content/hazard_hud.h"
@@ -19,7 +20,9 @@
 #include "game/win_ui.h"
 #include "ui/ad_card_view.h"
 #include "ui/ad_check.h"
+#include "ui/bonus_button.h"
 #include "ui/buy_button.h"
+#include "ui/summon_hero_button.h"
 #include "ui/confetti.h"
 #include "ui/frame_rate_setter.h"
 #include "ui/game_sounds.h"
@@ -228,8 +231,12 @@ void BuildPlayHud(HudScene& hud) {
     GameObject* safeArea = Stretch("SafeArea", &panel->transform());
     safeArea->AddComponent<UISafeAreaScaler>();
     Transform* safe = &safeArea->transform();
+    hud.speedupArea = BonusHud::BuildSpeedupArea(safe);
     GameObject* topBar = BuildTopBar(hud, safe);
-    HazardHud::BuildGlobalSummon(safe);
+    // Both stand over the playfield: bubbles keep clear of them.
+    HudLink::AddSidePanel(&HazardHud::BuildGlobalSummon(safe)->gameObject());
+    hud.bonusButtons = BonusHud::BuildBonusButtons(safe);
+    for (BonusButton* offer : hud.bonusButtons) HudLink::AddSidePanel(offer->slider.Get());
 
     GameObject* welcome = Rect("Welcome", safe, {0.5f, 0.64f}, {880, 190});
     Image(welcome, "", Color(1, 1, 1, 0.92f));

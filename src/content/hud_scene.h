@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+#include "content/bonus_hud.h"
+
 namespace game {
 
 class AdCardView;
@@ -43,6 +45,10 @@ struct HudScene {
     SettingsPanel* settings = nullptr;
     /// The birth, purchase and win sounds.
     GameSounds* sounds = nullptr;
+    /// The bonus offers (Money, Speed, Boom) at the left edge of the play HUD.
+    BonusHud::Offers bonusButtons{};
+    /// The speed-up tap zone behind the play HUD.
+    SpeedupArea* speedupArea = nullptr;
     /// On the HUD's canvas: hooks every HUD button to the haptics (the pop-up and win canvases have their own).
     UIHapticPopulator* hapticPopulator = nullptr;
 

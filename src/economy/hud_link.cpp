@@ -41,4 +41,31 @@ void HudLink::SetPlayfieldEdges(engine::GameObject* top, engine::GameObject* bot
     state().playfieldBottom = bottom;
 }
 
+void HudLink::AddSidePanel(engine::GameObject* panel) {
+    State& s = state();
+    // A panel of a HUD that is gone frees its place for the next HUD's.
+    size_t kept = 0;
+    for (size_t i = 0; i < s.sidePanelCount; ++i)
+        if (s.sidePanels[i]) s.sidePanels[kept++] = s.sidePanels[i];
+    for (size_t i = kept; i < s.sidePanelCount; ++i) s.sidePanels[i].Reset();
+    s.sidePanelCount = kept;
+    if (!panel || s.sidePanelCount >= kMaxSidePanels) return;
+    s.sidePanels[s.sidePanelCount++] = panel;
+}
+
+size_t HudLink::SidePanels(std::array<engine::Rect, kMaxSidePanels>& out) {
+    const State& s = state();
+    size_t n = 0;
+    for (size_t i = 0; i < s.sidePanelCount; ++i) {
+        const engine::GameObject* o = s.sidePanels[i].Get();
+        if (!o || !o->activeInHierarchy()) continue;
+        const auto* rect = o->GetComponent<engine::RectTransform>();
+        if (!rect) continue;
+        const engine::Rect r = rect->GetScreenRect();
+        if (r.width <= 0 || r.height <= 0) continue;
+        out[n++] = r;
+    }
+    return n;
+}
+
 }  // namespace game

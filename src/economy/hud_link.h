@@ -3,6 +3,8 @@
 // and bubbles (which sit below the HUD) can reach them: the point flying coins end at, and the tutorial
 // step counter. The HUD writes them when it is built; tap bubbles advance the counter.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/context.h"
@@ -30,6 +32,15 @@ public:
     static engine::Rect Playfield();
     static void SetPlayfieldEdges(engine::GameObject* top, engine::GameObject* bottom);
 
+    /// Panels of the HUD that stand over the playfield at its sides (the bonus offers, the global summon
+    /// button): tappable things move sideways off them while they are in view.
+    static constexpr size_t kMaxSidePanels = 8;
+    /// Registers a panel (its RectTransform is read); beyond kMaxSidePanels panels are ignored.
+    static void AddSidePanel(engine::GameObject* panel);
+    /// The screen rectangles of the registered panels in view now (active, not collapsed), into `out`;
+    /// returns how many. Allocates nothing.
+    static size_t SidePanels(std::array<engine::Rect, kMaxSidePanels>& out);
+
     /// Where and when (unscaled time) the player last collected something from the world, such as a
     /// popped bubble's coins, so the HUD can show the gain there.
     struct Collect {
@@ -52,6 +63,8 @@ private:
     struct State {
         engine::Ref<engine::GameObject> coinTarget;
         engine::Ref<engine::GameObject> playfieldTop, playfieldBottom;
+        std::array<engine::Ref<engine::GameObject>, kMaxSidePanels> sidePanels;
+        size_t sidePanelCount = 0;
         Collect lastCollect;
         int32_t tutorialProgress = 0;
         void ResetForTests() { *this = State{}; }

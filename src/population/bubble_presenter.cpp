@@ -1,5 +1,6 @@
 #include "population/bubble_presenter.h"
 
+#include <array>
 #include <cmath>
 
 #include "economy/hud_link.h"
@@ -93,9 +94,26 @@ void BubblePresenter::Place() {
         lift = c.y + r + kLiftMargin - field.yMax();
     else if (c.y - r - kLiftMargin < field.yMin())
         lift = -(field.yMin() - (c.y - r - kLiftMargin));
-    if (lift == 0) return;
-    // Along the camera's up axis the depth stays, so a world length maps to pixels as the radius does.
-    const engine::Vec3 shift = up * (lift * ballRadius_ / r);
+    // Off a side panel that stands over the playfield: towards the middle of the screen.
+    float aside = 0;  // screen pixels to the right
+    std::array<engine::Rect, HudLink::kMaxSidePanels> panels;
+    const size_t panelCount = HudLink::SidePanels(panels);
+    const float cy = c.y - lift;
+    for (size_t i = 0; i < panelCount; ++i) {
+        const engine::Rect& p = panels[i];
+        const float cx = c.x + aside;
+        const bool overlaps = cx + r + kLiftMargin > p.xMin() && cx - r - kLiftMargin < p.xMax() &&
+                              cy + r + kLiftMargin > p.yMin() && cy - r - kLiftMargin < p.yMax();
+        if (!overlaps) continue;
+        if (p.center().x < field.center().x)
+            aside += p.xMax() + r + kLiftMargin - cx;
+        else
+            aside -= cx + r + kLiftMargin - p.xMin();
+    }
+    if (lift == 0 && aside == 0) return;
+    // Along the camera's up and right axes the depth stays, so a world length maps to pixels as the radius
+    // does.
+    const engine::Vec3 shift = (up * lift + camera->transform().right() * aside) * (ballRadius_ / r);
     ball->transform().SetLocalPosition(root.InverseTransformPoint(centre + shift));
     if (pick_) pick_->SetCenter(root.InverseTransformPoint(root.TransformPoint(restPick_) + shift));
     liftPixels_ = lift;

@@ -10,6 +10,7 @@
 #include "engine/reactive/timers.h"
 #include "engine/render/camera.h"
 #include "engine/render/trail_renderer.h"
+#include "engine/ui/ui_event_system.h"
 #include "framework/ab_manager.h"
 #include "population/ipoppable.h"
 
@@ -61,13 +62,17 @@ void ClickPopper::Update() {
     const engine::Ray ray = camera->ScreenPointToRay(engine::Vec3{pointer.x, pointer.y, 1});
     engine::TrailRenderer* trail = trail_.Get();
     engine::RaycastHit ground;
+    // A press on a panel or button is the interface's: nothing behind it is popped.
+    const bool pressed = engine::Input::GetMouseButtonDown(0);
+    const bool held = swipeEnabled_ && engine::Input::GetMouseButton(0);
+    const bool overInterface = (pressed || held) && engine::UIEventSystem::IsPointerOverUI(pointer);
 
-    if (engine::Input::GetMouseButtonDown(0)) {
-        if (engine::Physics::Raycast(ray, ground, kRayLength, groundMask_))
+    if (pressed) {
+        if (!overInterface && engine::Physics::Raycast(ray, ground, kRayLength, groundMask_))
             SpawnTapEffect(ground.point + kTapEffectOffset);
         if (trail) trail->Clear();
         if (!swipeEnabled_) {
-            PopAlong(ray);
+            if (!overInterface) PopAlong(ray);
             trailOn_ = false;
             return;
         }
@@ -81,7 +86,7 @@ void ClickPopper::Update() {
         trailOn_ = false;
         return;
     }
-    PopAlong(ray);
+    if (!overInterface) PopAlong(ray);
     if (trail && engine::Physics::Raycast(ray, ground, kRayLength, groundMask_)) {
         trail->transform().SetPosition(ground.point + engine::Vec3{0, kTrailHeight, 0});
         if (!trailOn_) trail->Clear();

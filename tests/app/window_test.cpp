@@ -232,6 +232,20 @@ TEST_F(MomentTest, TheSunsetSkinRepaintsTheUpgradeCardsAndTheProgressBar) {
     EXPECT_GT(CountPixels(p, 150, 97, 60, 8, plum), 60 * 8) << "the progress bar keeps the default colour";
 }
 
+TEST_F(MomentTest, TheFirstBonusOfferSlidesInAtTheLeftEdgeOverThePlayfield) {
+    Moment m;
+    ASSERT_NO_FATAL_FAILURE(Capture("bonus", "--seconds 300", m));
+    const Picture& p = m.picture;
+    // The offer's light card around its focus, within the left half and clear of the window's edge.
+    const auto card = [](const uint8_t* c) { return c[0] > 225 && c[1] > 225 && c[2] > 210; };
+    EXPECT_GT(CountPixels(p, m.x, m.y, 70, 30, card), 140 * 60 / 3) << "no card at (" << m.x << ", " << m.y << ")";
+    EXPECT_LT(m.x, p.width / 2);
+    EXPECT_GT(m.x - 70, 0) << "the card stands inside the window";
+    // Its title in dark letters to the right of the focus.
+    const auto dark = [](const uint8_t* c) { return c[0] < 60 && c[1] < 60 && c[2] < 60; };
+    EXPECT_GT(CountPixels(p, m.x + 20, m.y - 12, 45, 12, dark), 20) << "no title on the card";
+}
+
 TEST_F(MomentTest, WinScreenNamesTheCountry) {
     Moment m;
     ASSERT_NO_FATAL_FAILURE(Capture("win", "--seconds 1200", m));

@@ -20,6 +20,9 @@
 #include "game/win_ui.h"
 #include "ui/ad_card_view.h"
 #include "ui/ad_check.h"
+#include "ui/bonus_button.h"
+#include "events/speedup_area.h"
+#include "economy/hud_link.h"
 #include "ui/hud_fixture.h"
 #include "ui/settings_panel.h"
 
@@ -59,6 +62,37 @@ protected:
 
     HudScene hud;
 };
+
+TEST_F(HudSceneTest, TheBonusOffersSlideInAtTheLeftEdgeAndTheSpeedupZoneTakesNoPress) {
+    ConstructAll();
+    state->SetState(GameState::Game);
+    Step(10);
+    ASSERT_NE(hud.speedupArea, nullptr);
+    EXPECT_TRUE(hud.speedupArea->gameObject().activeInHierarchy());
+    const engine::Rect field = HudLink::Playfield();
+    // The zone over the playfield is no raycast target: a press there reaches the camera and the bubbles.
+    EXPECT_FALSE(engine::UIEventSystem::IsPointerOverUI(field.center()));
+
+    std::vector<engine::Rect> shown;
+    for (BonusButton* offer : hud.bonusButtons) {
+        ASSERT_NE(offer, nullptr);
+        SCOPED_TRACE(BonusButton::BonusName(offer->bonusType));
+        engine::GameObject* slider = offer->slider.Get();
+        const auto* rect = slider->GetComponent<engine::RectTransform>();
+        EXPECT_LE(rect->GetScreenRect().xMax(), 0) << "out of view until offered";
+        slider->transform().SetLocalPosition(BonusButton::kShown);
+        const engine::Rect r = rect->GetScreenRect();
+        EXPECT_GE(r.xMin(), 0);
+        EXPECT_LE(r.xMax(), field.center().x) << "at the left edge";
+        EXPECT_GE(r.yMin(), field.yMin());
+        EXPECT_LE(r.yMax(), field.yMax()) << "inside the playfield";
+        for (const engine::Rect& other : shown)
+            EXPECT_TRUE(r.yMin() >= other.yMax() || other.yMin() >= r.yMax()) << "two offers overlap";
+        shown.push_back(r);
+        EXPECT_EQ(engine::UIEventSystem::FindClickHandlerAt(r.center()), ButtonOf(slider))
+            << "a press on the offer reaches it";
+    }
+}
 
 TEST_F(HudSceneTest, UpgradeButtonsSitOnScreenAtTheBottomAndBuyWhenPressed) {
     gameplay->SetTutorialShown(true);

@@ -17,6 +17,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/shape_renderer.h"
 #include "engine/render/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "population/bubble_presenter.h"
 #include "population/life_time.h"
 #include "population/poppable_bubble.h"
@@ -241,6 +243,32 @@ TEST_F(BubbleTest, ABallReachingUnderTheHudLiftsIntoTheFreeScreenWithItsPickSphe
     Step();
     EXPECT_EQ(middle.root->GetComponent<BubblePresenter>()->liftPixels(), 0);
     EXPECT_NEAR(middle.ball->transform().position().y, 0, 1e-3f);
+}
+
+TEST_F(BubbleTest, ABallUnderASidePanelMovesOffItTowardsTheMiddle) {
+    const PresentedBubble b = Present(0);
+    // A panel at the left edge reaching 30 px past the screen's middle (canvas units are twice the pixels).
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    GameObject* panel = GameObject::Create("Offer", &canvas->transform());
+    engine::RectTransform& r = engine::RectTransform::Of(*panel);
+    r.SetAnchors({0, 0.5f}, {0, 0.5f});
+    r.SetPivot({0, 0.5f});
+    r.SetSizeDelta({600, 400});
+    HudLink::AddSidePanel(panel);
+    Step();
+    const Vec3 centre = b.ball->transform().position();
+    const Vec3 c = b.camera->WorldToScreenPoint(centre);
+    const Vec3 rim = b.camera->WorldToScreenPoint(centre + Vec3{0, 2, 0});
+    const float radius = c.y - rim.y;
+    EXPECT_NEAR(c.x - radius - BubblePresenter::kLiftMargin, 300, 1.0f) << "just clear of the panel's right edge";
+    EXPECT_NEAR(c.y, 480, 1.0f) << "only sideways";
+    EXPECT_NEAR(Vec3::Distance(b.root->transform().TransformPoint(b.pick->center()), centre), 0, 1e-3f)
+        << "the pick sphere goes along";
+
+    panel->SetActive(false);  // an offer that has gone
+    Step();
+    EXPECT_NEAR(b.camera->WorldToScreenPoint(b.ball->transform().position()).x, 270, 1.0f);
 }
 
 TEST_F(BubbleTest, TheTapCueShowsUntilTheFirstPopAndThePopIsNotedWhereTheBallWas) {

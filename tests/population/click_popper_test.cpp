@@ -17,6 +17,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/render/trail_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_image.h"
 #include "population/poppable_bubble.h"
 #include "tap_fixture.h"
 
@@ -196,6 +199,34 @@ TEST_F(ClickPopperTest, SwipeFollowsTheFingerAndPopsWhatItCrosses) {
     }
     EXPECT_EQ(PopsOf(right), 1);
     EXPECT_GT(trail->transform().position().x, 5) << "the trail follows the finger on the far ground";
+}
+
+TEST_F(ClickPopperTest, APressOnAPanelPopsNothingBehindIt) {
+    for (const char* features : {"", "NewMechanic"}) {
+        SCOPED_TRACE(*features ? "swipe" : "tap");
+        DeliverFeatures(features);
+        state.SetState(GameState::Game);
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        GameObject* panel = GameObject::Create("Panel", &canvas->transform());
+        engine::RectTransform& r = engine::RectTransform::Of(*panel);
+        r.SetAnchors({0, 0}, {1, 1});
+        r.SetSizeDelta({});
+        panel->AddComponent<engine::UIImage>();  // takes presses over the whole screen
+        PoppableBubble* bubble = MakeBubble({0, 0, 0});
+        Grow();
+        Press();
+        Step(3);
+        Release();
+        EXPECT_EQ(PopsOf(bubble), 0);
+        EXPECT_EQ(loop.scene().Find("tapEffect"), nullptr) << "no tap effect under a panel either";
+        panel->SetActive(false);
+        Press();
+        Release();
+        EXPECT_EQ(PopsOf(bubble), 1) << "with the panel gone the same press pops";
+        engine::Destroy(canvas);
+        Step(static_cast<int>(ClickPopper::kTapEffectSeconds / kDt) + 1);
+    }
 }
 
 TEST_F(ClickPopperTest, HitsWithoutAPoppableAreIgnored) {

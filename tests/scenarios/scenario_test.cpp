@@ -151,6 +151,21 @@ TEST(Scenario, WithoutAdvertisementsOnlyFreeHeroesCome) {
     // (the bot asks for many) needs an advertisement, and none comes.
     EXPECT_GE(r.report["heroesSummoned"].get<int>(), 1) << r.report.dump(2);
     EXPECT_LE(r.report["heroesSummoned"].get<int>(), 2) << r.report.dump(2);
+    // The same for the bonuses: the free first of each kind, and no offer after it without an advertisement.
+    EXPECT_EQ(r.report["bonusesTaken"].get<int>(), 3) << r.report.dump(2);
+}
+
+TEST(Scenario, TheBotTakesBonusesAndTapsTheSpeedupZoneWhileItWins) {
+    DataDir dir("bonus");
+    RunResult r = RunGame(dir, "--autoplay --seed 1 --seconds 1800");
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(r.report["errors"].get<int>(), 0) << r.log;
+    EXPECT_GT(r.report["bonusesTaken"].get<int>(), 3) << "the free ones, then some for advertisements\n"
+                                                        << r.report.dump(2);
+    EXPECT_GT(r.report["speedupTaps"].get<int>(), 0) << r.report.dump(2);
+    EXPECT_GE(r.report["levelsWon"].get<int>(), 3) << r.report.dump(2);
+    for (const char* key : {"firstfreeMoney", "firstfreeSpeed", "firstfreeBoom"})
+        EXPECT_EQ(ReadFile(dir.path() / "save6" / key), "false") << key;
 }
 
 TEST(Scenario, TheGamePlaysOnPastTheTenthCountryAndTheFirstComesRoundAgain) {
