@@ -74,7 +74,7 @@ void BubblePresenter::Place() {
     engine::Transform& root = transform();
     ball->transform().SetLocalPosition(restBall_);
     if (pick_) pick_->SetCenter(restPick_);
-    liftPixels_ = 0;
+    liftPixels_ = sidePixels_ = 0;
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
     ball->transform().SetRotation(camera->transform().rotation());
@@ -93,12 +93,19 @@ void BubblePresenter::Place() {
         lift = c.y + r + kLiftMargin - field.yMax();
     else if (c.y - r - kLiftMargin < field.yMin())
         lift = -(field.yMin() - (c.y - r - kLiftMargin));
-    if (lift == 0) return;
-    // Along the camera's up axis the depth stays, so a world length maps to pixels as the radius does.
-    const engine::Vec3 shift = up * (lift * ballRadius_ / r);
+    float side = 0;  // screen pixels rightwards
+    if (c.x - r - kLiftMargin < field.xMin())
+        side = field.xMin() - (c.x - r - kLiftMargin);
+    else if (c.x + r + kLiftMargin > field.xMax())
+        side = -(c.x + r + kLiftMargin - field.xMax());
+    if (lift == 0 && side == 0) return;
+    // Along the camera's up and right axes the depth stays, so a world length maps to pixels as the radius
+    // does.
+    const engine::Vec3 shift = (up * lift + camera->transform().right() * side) * (ballRadius_ / r);
     ball->transform().SetLocalPosition(root.InverseTransformPoint(centre + shift));
     if (pick_) pick_->SetCenter(root.InverseTransformPoint(root.TransformPoint(restPick_) + shift));
     liftPixels_ = lift;
+    sidePixels_ = side;
 }
 
 }  // namespace game
