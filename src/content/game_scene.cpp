@@ -1,6 +1,7 @@
 #include "content/game_scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -27,6 +28,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "game/banner_controller.h"
+#include "game/landmark_preview.h"
 #include "game/map_area.h"
 #include "events/world_event_manager.h"
 #include "population/click_popper.h"
@@ -54,7 +56,8 @@ constexpr float kFounderSpacing = 1.5f;  // wu between the two founders: close e
 
 // The founders stand in the largest triangle of the largest land part, away from its corners, so the
 // pair starts on land and together.
-std::vector<Vec3> FounderPoints(const engine::LevelGround& level, int count) {
+// The largest triangle of the largest piece of land: the founders stand at its centre.
+std::array<Vec2, 3> FoundingTriangle(const engine::LevelGround& level) {
     const engine::GroundPolygon* best = nullptr;
     float bestArea = -1;
     for (const auto& p : level.polygons) {
@@ -74,15 +77,33 @@ std::vector<Vec3> FounderPoints(const engine::LevelGround& level, int count) {
                                                   pts[best->triangles[t + 2]]));
         if (a > triArea) triArea = a, bestTri = t;
     }
-    Vec2 a = pts[best->triangles[bestTri]], b = pts[best->triangles[bestTri + 1]],
-         c = pts[best->triangles[bestTri + 2]];
-    Vec2 centre = (a + b + c) / 3.0f;
+    return {pts[best->triangles[bestTri]], pts[best->triangles[bestTri + 1]], pts[best->triangles[bestTri + 2]]};
+}
+
+std::vector<Vec3> FounderPoints(const engine::LevelGround& level, int count) {
+    const std::array<Vec2, 3> t = FoundingTriangle(level);
+    const Vec2 centre = (t[0] + t[1] + t[2]) / 3.0f;
     std::vector<Vec3> out;
     for (int i = 0; i < count; ++i) {
         float dx = (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * kFounderSpacing;
         out.push_back({centre.x + dx, kGroundTop, centre.y});
     }
     return out;
+}
+
+// Where the landmark stands: from the founders' centre towards the founding triangle's corner farthest
+// up the screen (+z), kLandmarkDistance or 60% of the way, whichever is shorter; inside the triangle, so
+// on land.
+constexpr float kLandmarkDistance = 18.0f;
+Vec3 LandmarkSpot(const engine::LevelGround& level) {
+    const std::array<Vec2, 3> t = FoundingTriangle(level);
+    const Vec2 centre = (t[0] + t[1] + t[2]) / 3.0f;
+    const Vec2 far = *std::max_element(t.begin(), t.end(), [](Vec2 a, Vec2 b) { return a.y < b.y; });
+    const Vec2 way = far - centre;
+    const float length = way.Length();
+    const float go = length > 0 ? std::min(kLandmarkDistance, 0.6f * length) / length : 0.0f;
+    const Vec2 spot = centre + way * go;
+    return {spot.x, kGroundTop, spot.y};
 }
 
 void BuildArea(const Level& level, const engine::LevelGround& ground) {
@@ -110,11 +131,13 @@ void BuildArea(const Level& level, const engine::LevelGround& ground) {
     GameObject* heroFields = GameObject::Create(MapArea::kHeroFieldsName, &area->transform());
     heroFields->SetActive(false);
 
-    // The landmark stands where the country was founded and rises with it.
-    Vec3 centre{};
-    for (Vec3 p : founderPoints) centre += p;
-    centre = centre / static_cast<float>(founderPoints.size());
-    mapArea->SetSight(Landmarks::Build(level.id, &area->transform(), centre));
+    // The landmark stands just up the screen from where the country was founded and rises with it: in the
+    // start-up view, behind the founders rather than over them. Its outline stands there until it rises.
+    const Vec3 spot = LandmarkSpot(ground);
+    mapArea->SetSight(Landmarks::Build(level.id, &area->transform(), spot));
+    GameObject* outline = Landmarks::BuildOutline(level.id, &area->transform(), spot);
+    outline->SetActive(false);
+    area->AddComponent<LandmarkPreview>()->Setup(mapArea, outline);
 }
 
 void BuildHudAndPanels() {

@@ -37,6 +37,7 @@
 #include "framework/ab_manager.h"
 #include "framework/haptic_service.h"
 #include "game/area_initer.h"
+#include "game/landmark_preview.h"
 #include "game/level_nav_meshes.h"
 #include "population/hazard_marker.h"
 #include "population/human.h"
@@ -404,6 +405,33 @@ TEST_F(MapAreaTest, WonAreaShowsItsLandmarkThenLooksCompletedOnEveryReload) {
         ASSERT_EQ(state.current(), GameState::Game);
         EXPECT_EQ(gameplay.CurrentAreaId(), "fr");
     }
+}
+
+TEST_F(MapAreaTest, TheLandmarksOutlineStandsWhileTheAreaIsPlayedUntilTheLandmarkRises) {
+    MakeMap(true, true, false);  // de has no landmark: nothing to outline
+    // Every area gets an outline, as the game scene gives them; injected with the scene.
+    std::map<std::string, GameObject*> outlines;
+    for (auto& [id, a] : areas) {
+        outlines[id] = GameObject::Create("Outline", &a.map->transform());
+        a.map->gameObject().AddComponent<LandmarkPreview>()->Setup(a.map, outlines[id]);
+    }
+    StartGame();
+    Step();
+    EXPECT_TRUE(outlines["uk"]->activeSelf()) << "the current area shows what it will build";
+    EXPECT_FALSE(outlines["fr"]->activeSelf()) << "a locked area does not";
+    WinCurrentArea();
+    Step();
+    EXPECT_FALSE(outlines["uk"]->activeSelf()) << "the landmark itself is up";
+    state.SetState(GameState::Reload);
+    Step(3);
+    ASSERT_EQ(gameplay.CurrentAreaId(), "fr");
+    EXPECT_FALSE(outlines["uk"]->activeSelf()) << "completed";
+    EXPECT_TRUE(outlines["fr"]->activeSelf());
+    WinCurrentArea();
+    state.SetState(GameState::Reload);
+    Step(3);
+    ASSERT_EQ(gameplay.CurrentAreaId(), "de");
+    EXPECT_FALSE(outlines["de"]->activeSelf());
 }
 
 TEST_F(MapAreaTest, LandmarkGrowsOnRealTimeWhileTheFadeRunsOnGameTime) {
