@@ -91,18 +91,23 @@ std::vector<Vec3> FounderPoints(const engine::LevelGround& level, int count) {
     return out;
 }
 
-// Where the landmark stands: from the founders' centre towards the founding triangle's corner farthest
-// up the screen (+z), kLandmarkDistance or 60% of the way, whichever is shorter; inside the triangle, so
-// on land.
-constexpr float kLandmarkDistance = 18.0f;
+// Where the landmark stands: beside the founders and a little down the screen, so that at the start-up
+// zoom it stands whole in the playfield without hiding them (it is much taller than wide). The first of a
+// few such spots inside the founding triangle (so on land); else part of the way to its nearest corner.
 Vec3 LandmarkSpot(const engine::LevelGround& level) {
     const std::array<Vec2, 3> t = FoundingTriangle(level);
     const Vec2 centre = (t[0] + t[1] + t[2]) / 3.0f;
-    const Vec2 far = *std::max_element(t.begin(), t.end(), [](Vec2 a, Vec2 b) { return a.y < b.y; });
-    const Vec2 way = far - centre;
-    const float length = way.Length();
-    const float go = length > 0 ? std::min(kLandmarkDistance, 0.6f * length) / length : 0.0f;
-    const Vec2 spot = centre + way * go;
+    const auto inside = [&t](Vec2 p) {
+        const float d0 = engine::UpFacingArea2(t[0], t[1], p), d1 = engine::UpFacingArea2(t[1], t[2], p),
+                    d2 = engine::UpFacingArea2(t[2], t[0], p);
+        return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
+    };
+    for (const Vec2 offset : {Vec2{12, -8}, Vec2{-12, -8}, Vec2{12, 0}, Vec2{-12, 0}, Vec2{8, -4}, Vec2{-8, -4}})
+        if (inside(centre + offset)) return {centre.x + offset.x, kGroundTop, centre.y + offset.y};
+    const Vec2 near = *std::min_element(t.begin(), t.end(), [&](Vec2 a, Vec2 b) {
+        return Vec2::Distance(a, centre) < Vec2::Distance(b, centre);
+    });
+    const Vec2 spot = centre + (near - centre) * 0.5f;
     return {spot.x, kGroundTop, spot.y};
 }
 
@@ -131,8 +136,8 @@ void BuildArea(const Level& level, const engine::LevelGround& ground) {
     GameObject* heroFields = GameObject::Create(MapArea::kHeroFieldsName, &area->transform());
     heroFields->SetActive(false);
 
-    // The landmark stands just up the screen from where the country was founded and rises with it: in the
-    // start-up view, behind the founders rather than over them. Its outline stands there until it rises.
+    // The landmark stands beside where the country was founded and rises with it; its outline stands
+    // there from the area's start until it rises.
     const Vec3 spot = LandmarkSpot(ground);
     mapArea->SetSight(Landmarks::Build(level.id, &area->transform(), spot));
     GameObject* outline = Landmarks::BuildOutline(level.id, &area->transform(), spot);

@@ -25,6 +25,6 @@ engine::GameObject* Build(const std::string& areaId, engine::Transform* parent, 
 engine::GameObject* BuildOutline(const std::string& areaId, engine::Transform* parent, engine::Vec3 at);
 
 /// [Units: 0..1] Opacity of an outline's parts.
-inline constexpr float kOutlineAlpha = 0.3f;
+inline constexpr float kOutlineAlpha = 0.4f;
 
 }  // namespace game::Landmarks
