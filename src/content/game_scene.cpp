@@ -28,7 +28,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "game/banner_controller.h"
-#include "game/landmark_preview.h"
+#include "game/landmark_presenter.h"
 #include "game/map_area.h"
 #include "events/world_event_manager.h"
 #include "population/click_popper.h"
@@ -142,7 +142,7 @@ void BuildArea(const Level& level, const engine::LevelGround& ground) {
     mapArea->SetSight(Landmarks::Build(level.id, &area->transform(), spot));
     GameObject* outline = Landmarks::BuildOutline(level.id, &area->transform(), spot);
     outline->SetActive(false);
-    area->AddComponent<LandmarkPreview>()->Setup(mapArea, outline);
+    area->AddComponent<LandmarkPresenter>()->Setup(mapArea, outline);
 }
 
 void BuildHudAndPanels() {

@@ -21,7 +21,7 @@ engine::Color CountryColor(const std::string& areaId);
 engine::GameObject* Build(const std::string& areaId, engine::Transform* parent, engine::Vec3 at);
 
 /// The same landmark as a pale, see-through outline (the promise of what the country will build), for
-/// game::LandmarkPreview to show until the landmark itself rises.
+/// game::LandmarkPresenter to show until the landmark itself rises.
 engine::GameObject* BuildOutline(const std::string& areaId, engine::Transform* parent, engine::Vec3 at);
 
 /// [Units: 0..1] Opacity of an outline's parts.

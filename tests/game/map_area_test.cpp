@@ -37,7 +37,9 @@
 #include "framework/ab_manager.h"
 #include "framework/haptic_service.h"
 #include "game/area_initer.h"
-#include "game/landmark_preview.h"
+#include "game/landmark_presenter.h"
+#include "engine/render/target_group.h"
+#include "events/target_group_controller.h"
 #include "game/level_nav_meshes.h"
 #include "population/hazard_marker.h"
 #include "population/human.h"
@@ -409,21 +411,32 @@ TEST_F(MapAreaTest, WonAreaShowsItsLandmarkThenLooksCompletedOnEveryReload) {
 
 TEST_F(MapAreaTest, TheLandmarksOutlineStandsWhileTheAreaIsPlayedUntilTheLandmarkRises) {
     MakeMap(true, true, false);  // de has no landmark: nothing to outline
+    GameObject* targets = GameObject::Create("TargetGroup");
+    auto* group = targets->AddComponent<engine::TargetGroup>();
+    targets->AddComponent<TargetGroupController>();
     // Every area gets an outline, as the game scene gives them; injected with the scene.
     std::map<std::string, GameObject*> outlines;
+    std::map<std::string, LandmarkPresenter*> presenters;
     for (auto& [id, a] : areas) {
         outlines[id] = GameObject::Create("Outline", &a.map->transform());
-        a.map->gameObject().AddComponent<LandmarkPreview>()->Setup(a.map, outlines[id]);
+        presenters[id] = a.map->gameObject().AddComponent<LandmarkPresenter>();
+        presenters[id]->Setup(a.map, outlines[id]);
     }
     StartGame();
     Step();
     EXPECT_TRUE(outlines["uk"]->activeSelf()) << "the current area shows what it will build";
     EXPECT_FALSE(outlines["fr"]->activeSelf()) << "a locked area does not";
+    const int framed = group->framedCount();
+    EXPECT_FALSE(presenters["uk"]->framed());
     WinCurrentArea();
     Step();
     EXPECT_FALSE(outlines["uk"]->activeSelf()) << "the landmark itself is up";
+    EXPECT_TRUE(presenters["uk"]->framed()) << "and the win screen keeps it in view";
+    EXPECT_EQ(group->framedCount(), framed + 1);
     state.SetState(GameState::Reload);
     Step(3);
+    EXPECT_FALSE(presenters["uk"]->framed());
+    EXPECT_EQ(group->framedCount(), framed);
     ASSERT_EQ(gameplay.CurrentAreaId(), "fr");
     EXPECT_FALSE(outlines["uk"]->activeSelf()) << "completed";
     EXPECT_TRUE(outlines["fr"]->activeSelf());
