@@ -12,9 +12,12 @@ namespace game {
 void LandmarkPresenter::Setup(MapArea* area, engine::GameObject* outline) {
     area_ = area;
     outline_ = outline;
-    if (engine::GameObject* sight = area ? area->sight() : nullptr) {
-        engine::GameObject* point = engine::GameObject::Create("Landmark frame point", &sight->transform());
-        point->transform().SetLocalPosition({0, kFrameHeight, 0});
+    engine::GameObject* sight = area ? area->sight() : nullptr;
+    if (sight && sight->transform().parent()) {
+        // Beside the landmark, not under it: the landmark grows from a flat scale at the win.
+        engine::GameObject* point =
+            engine::GameObject::Create("Landmark frame point", sight->transform().parent());
+        point->transform().SetLocalPosition(sight->transform().localPosition() + engine::Vec3{0, kFrameHeight, 0});
         framePoint_ = point;
     }
 }
@@ -31,17 +34,18 @@ void LandmarkPresenter::Construct(GameplayService& gameplay, GameStateService& g
 void LandmarkPresenter::LateUpdate() {
     const MapArea* area = area_.Get();
     const engine::GameObject* sight = area ? area->sight() : nullptr;
+    bool show = false;
     if (engine::GameObject* outline = outline_.Get()) {
-        bool show = false;
-        if (gameplay_ && sight && !sight->activeSelf()) {
+        // Only in play: on the win screen the next area is already the current one, still sunk.
+        if (gameplay_ && sight && !sight->activeSelf() && gameState_ && gameState_->current() == GameState::Game) {
             const auto& unlocked = gameplay_->unlockedAreas().Value();
             show = !unlocked.empty() && unlocked.back() == area->id;
         }
         if (outline->activeSelf() != show) outline->SetActive(show);
     }
     engine::GameObject* point = framePoint_.Get();
-    const bool frame = point && sight && sight->activeInHierarchy() && gameState_ &&
-                       gameState_->current() == GameState::Win;
+    const bool won = sight && sight->activeInHierarchy() && gameState_ && gameState_->current() == GameState::Win;
+    const bool frame = point && (show || won);
     if (frame && !removeTarget_) {
         if (TargetGroupController* targets = TargetGroupController::instance())
             removeTarget_ = targets->AddTemporaryTarget(point->transform());

@@ -1,10 +1,12 @@
 #pragma once
 // How an area's landmark presents itself beside what MapArea does with it (hidden until the win, then
-// grown out of the ground). While the area is being played and its landmark has not risen yet, a pale
+// grown out of the ground). While the area is being played (the state is Game) and its landmark has not
+// risen yet, a pale
 // outline of the landmark stands where it will rise, so that from the start the player sees what the
 // country is building; the outline goes as soon as the landmark shows, and for every area that is not the
-// current one. While the win screen shows the risen landmark, a point at its mid-height joins the camera's
-// targets, so the win framer keeps it in view with the crowd it celebrates.
+// current one. While the outline shows, and while the win screen shows the risen landmark, a point at
+// the landmark's mid-height is one of the camera's targets, so the framers keep it in view with the crowd
+// (the play framer with "NewMechanic", the win framer on every win).
 
 #include <functional>
 #include <utility>
@@ -18,14 +20,14 @@ class GameplayService;
 class GameStateService;
 class MapArea;
 
-/// The landmark's outline before the win and its framing on the win screen (see above).
+/// The landmark's outline before the win and its framing (see above).
 class LandmarkPresenter : public engine::Component {
 public:
     /// [Units: wu] Height of the point framed on the win screen (about the middle of a landmark).
     static constexpr float kFrameHeight = 12;
 
     /// The area it belongs to and the outline object it shows and hides (both must outlive it or go with
-    /// it). The frame point is made under the area's landmark, if it has one.
+    /// it). The frame point is made under the area, over its landmark, if it has one.
     void Setup(MapArea* area, engine::GameObject* outline);
     void Inject(engine::Container& container) override;
     void Construct(GameplayService& gameplay, GameStateService& gameState);

@@ -426,17 +426,22 @@ TEST_F(MapAreaTest, TheLandmarksOutlineStandsWhileTheAreaIsPlayedUntilTheLandmar
     Step();
     EXPECT_TRUE(outlines["uk"]->activeSelf()) << "the current area shows what it will build";
     EXPECT_FALSE(outlines["fr"]->activeSelf()) << "a locked area does not";
+    // Framed with the crowd while its outline shows, and while the win screen shows the landmark.
     const int framed = group->framedCount();
-    EXPECT_FALSE(presenters["uk"]->framed());
+    EXPECT_TRUE(presenters["uk"]->framed());
+    EXPECT_FALSE(presenters["fr"]->framed());
     WinCurrentArea();
     Step();
     EXPECT_FALSE(outlines["uk"]->activeSelf()) << "the landmark itself is up";
     EXPECT_TRUE(presenters["uk"]->framed()) << "and the win screen keeps it in view";
-    EXPECT_EQ(group->framedCount(), framed + 1);
+    EXPECT_FALSE(outlines["fr"]->activeSelf()) << "the next area is not played yet: no outline";
+    EXPECT_FALSE(presenters["fr"]->framed()) << "nor is the sunk next area framed";
+    EXPECT_EQ(group->framedCount(), framed);
     state.SetState(GameState::Reload);
     Step(3);
     EXPECT_FALSE(presenters["uk"]->framed());
-    EXPECT_EQ(group->framedCount(), framed);
+    EXPECT_TRUE(presenters["fr"]->framed());
+    EXPECT_EQ(group->framedCount(), framed) << "one landmark at a time";
     ASSERT_EQ(gameplay.CurrentAreaId(), "fr");
     EXPECT_FALSE(outlines["uk"]->activeSelf()) << "completed";
     EXPECT_TRUE(outlines["fr"]->activeSelf());
