@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "baseline_crowd.h"
+#include "content/hazard_prefabs.h"
 #include "content/person_prefab.h"
 #include "counting_new.h"
 #include "engine/core/game_object.h"
@@ -28,7 +29,10 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "events/speedup_area.h"
+#include "events/hazard_stats.h"
+#include "events/infection.h"
 #include "population/human.h"
+#include "population/people_system.h"
 #include "population/poppable_bubble.h"
 #include "settled_france.h"
 #include "ui/bonus_button.h"
@@ -304,6 +308,68 @@ void BM_PopulationFrameWithBonus(benchmark::State& state) {
 BENCHMARK(BM_PopulationFrameWithBonus)
     ->Args({6000, 0})
     ->Args({6000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kMeasuredFrames);
+
+// The crowd of BM_PopulationFrame's 4,000 with a zombie outbreak and an infection among it (range(1) 1), or
+// the same crowd, seed and warm-up without them (0), so the two runs show what the hazards cost. The
+// outbreaks start after the warm-up and grow for kOutbreakFrames (60 s) before frames are measured. A frame is
+// quiet when nobody was made or died in it and no spreader appeared or went: only quiet frames are held
+// to allocating nothing (a birth or a catch leases and makes objects).
+void BM_HazardFrame(benchmark::State& state) {
+    constexpr int kOutbreakFrames = 3600;
+    const int people = static_cast<int>(state.range(0));
+    const bool hazards = state.range(1) != 0;
+    bench::SettledFrance area(people, true, PlainEffects(), "population_bench_hazards");
+    for (int f = 0; f < kWarmUpFrames; ++f) area.loop().Step(kDt);
+    if (hazards) {
+        const std::vector<Human*> crowd = area.People();
+        const auto at = [&](size_t share) { return crowd[crowd.size() * share / 3]->transform().position(); };
+        area.container().Instantiate(HazardPrefabs::Zombie()->prefab, at(1), engine::Quat::Identity());
+        area.container().Instantiate(HazardPrefabs::Infected()->prefab, at(2), engine::Quat::Identity());
+    }
+    for (int f = 0; f < kOutbreakFrames; ++f) area.loop().Step(kDt);
+
+    using Clock = std::chrono::steady_clock;
+    const auto spreaders = [] { return Zombie::Live().size() + Infected::Live().size(); };
+    std::vector<double> ms;
+    size_t quietFrames = 0, quietAllocations = 0, allocations = 0;
+    for (auto _ : state) {
+        const size_t alive0 = PeopleSystem::Instance().AliveCount(), spreaders0 = spreaders();
+        const int64_t deaths0 = HazardStats::Get().deaths;
+        const size_t before = bench::g_allocations;
+        const auto t0 = Clock::now();
+        area.loop().Step(kDt);
+        const double frameMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const size_t made = bench::g_allocations - before;
+        state.SetIterationTime(frameMs / 1000.0);
+        ms.push_back(frameMs);
+        allocations += made;
+        const bool quiet = PeopleSystem::Instance().AliveCount() == alive0 && spreaders() == spreaders0 &&
+                           HazardStats::Get().deaths == deaths0;
+        quietFrames += quiet;
+        if (quiet) quietAllocations += made;
+    }
+    const double frames = static_cast<double>(ms.size());
+    state.counters["alive"] = static_cast<double>(PeopleSystem::Instance().AliveCount());
+    state.counters["zombies"] = static_cast<double>(Zombie::Live().size());
+    state.counters["infected"] = static_cast<double>(Infected::Live().size());
+    state.counters["hazard_deaths"] = static_cast<double>(HazardStats::Get().deaths);
+    state.counters["ms_p50"] = bench::Percentile(ms, 0.5);
+    state.counters["ms_p90"] = bench::Percentile(ms, 0.9);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["quiet_frames"] = static_cast<double>(quietFrames);
+    state.counters["allocs_quiet_frames"] = static_cast<double>(quietAllocations);
+    if (area.state() != GameState::Game) state.SkipWithError("the scene left the Game state");
+    if (hazards && Zombie::Live().empty() && Infected::Live().empty())
+        state.SkipWithError("the outbreaks died out before the frames were measured");
+    state.SetLabel(std::string("fr, ") + (hazards ? "zombies and infection" : "no hazards"));
+    HazardStats::Get().ResetForTests();
+}
+BENCHMARK(BM_HazardFrame)
+    ->Args({4000, 0})
+    ->Args({4000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kMeasuredFrames);

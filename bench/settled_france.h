@@ -137,6 +137,8 @@ public:
     }
 
     engine::EngineLoop& loop() { return loop_; }
+    /// The container the area's people were made through (hazards are made through it too).
+    engine::Container& container() { return container_; }
     engine::Navigation& navigation() { return navigation_; }
     game::GameState state() const { return state_->current(); }
     game::GameStateService& stateService() { return *state_; }

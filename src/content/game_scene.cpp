@@ -1,6 +1,7 @@
 #include "content/game_scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -27,6 +28,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "game/banner_controller.h"
+#include "game/landmark_presenter.h"
 #include "game/map_area.h"
 #include "events/world_event_manager.h"
 #include "population/click_popper.h"
@@ -54,7 +56,8 @@ constexpr float kFounderSpacing = 1.5f;  // wu between the two founders: close e
 
 // The founders stand in the largest triangle of the largest land part, away from its corners, so the
 // pair starts on land and together.
-std::vector<Vec3> FounderPoints(const engine::LevelGround& level, int count) {
+// The largest triangle of the largest piece of land: the founders stand at its centre.
+std::array<Vec2, 3> FoundingTriangle(const engine::LevelGround& level) {
     const engine::GroundPolygon* best = nullptr;
     float bestArea = -1;
     for (const auto& p : level.polygons) {
@@ -74,15 +77,38 @@ std::vector<Vec3> FounderPoints(const engine::LevelGround& level, int count) {
                                                   pts[best->triangles[t + 2]]));
         if (a > triArea) triArea = a, bestTri = t;
     }
-    Vec2 a = pts[best->triangles[bestTri]], b = pts[best->triangles[bestTri + 1]],
-         c = pts[best->triangles[bestTri + 2]];
-    Vec2 centre = (a + b + c) / 3.0f;
+    return {pts[best->triangles[bestTri]], pts[best->triangles[bestTri + 1]], pts[best->triangles[bestTri + 2]]};
+}
+
+std::vector<Vec3> FounderPoints(const engine::LevelGround& level, int count) {
+    const std::array<Vec2, 3> t = FoundingTriangle(level);
+    const Vec2 centre = (t[0] + t[1] + t[2]) / 3.0f;
     std::vector<Vec3> out;
     for (int i = 0; i < count; ++i) {
         float dx = (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * kFounderSpacing;
         out.push_back({centre.x + dx, kGroundTop, centre.y});
     }
     return out;
+}
+
+// Where the landmark stands: beside the founders and a little down the screen, so that at the start-up
+// zoom it stands whole in the playfield without hiding them (it is much taller than wide). The first of a
+// few such spots inside the founding triangle (so on land); else part of the way to its nearest corner.
+Vec3 LandmarkSpot(const engine::LevelGround& level) {
+    const std::array<Vec2, 3> t = FoundingTriangle(level);
+    const Vec2 centre = (t[0] + t[1] + t[2]) / 3.0f;
+    const auto inside = [&t](Vec2 p) {
+        const float d0 = engine::UpFacingArea2(t[0], t[1], p), d1 = engine::UpFacingArea2(t[1], t[2], p),
+                    d2 = engine::UpFacingArea2(t[2], t[0], p);
+        return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
+    };
+    for (const Vec2 offset : {Vec2{12, -8}, Vec2{-12, -8}, Vec2{12, 0}, Vec2{-12, 0}, Vec2{8, -4}, Vec2{-8, -4}})
+        if (inside(centre + offset)) return {centre.x + offset.x, kGroundTop, centre.y + offset.y};
+    const Vec2 near = *std::min_element(t.begin(), t.end(), [&](Vec2 a, Vec2 b) {
+        return Vec2::Distance(a, centre) < Vec2::Distance(b, centre);
+    });
+    const Vec2 spot = centre + (near - centre) * 0.5f;
+    return {spot.x, kGroundTop, spot.y};
 }
 
 void BuildArea(const Level& level, const engine::LevelGround& ground) {
@@ -110,11 +136,13 @@ void BuildArea(const Level& level, const engine::LevelGround& ground) {
     GameObject* heroFields = GameObject::Create(MapArea::kHeroFieldsName, &area->transform());
     heroFields->SetActive(false);
 
-    // The landmark stands where the country was founded and rises with it.
-    Vec3 centre{};
-    for (Vec3 p : founderPoints) centre += p;
-    centre = centre / static_cast<float>(founderPoints.size());
-    mapArea->SetSight(Landmarks::Build(level.id, &area->transform(), centre));
+    // The landmark stands beside where the country was founded and rises with it; its outline stands
+    // there from the area's start until it rises.
+    const Vec3 spot = LandmarkSpot(ground);
+    mapArea->SetSight(Landmarks::Build(level.id, &area->transform(), spot));
+    GameObject* outline = Landmarks::BuildOutline(level.id, &area->transform(), spot);
+    outline->SetActive(false);
+    area->AddComponent<LandmarkPresenter>()->Setup(mapArea, outline);
 }
 
 void BuildHudAndPanels() {

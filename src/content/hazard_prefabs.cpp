@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/shape_renderer.h"
+#include "events/earth_quake.h"
 #include "events/earth_shaker.h"
 #include "events/environmental_hazard.h"
 #include "events/hazard_info.h"
@@ -337,6 +338,7 @@ std::shared_ptr<const HazardTemplate> HazardPrefabs::Storm() {
             hazard->graceTicks = 100;
             hazard->tickInterval = 50;
             root->AddComponent<EarthShaker>();
+            root->AddComponent<EarthQuake>();
             Marker(root, cloud);
             return root;
         });

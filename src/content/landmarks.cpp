@@ -7,6 +7,8 @@
 #include "engine/core/game_object.h"
 #include "engine/render/shape_renderer.h"
 
+#include <vector>
+
 namespace game::Landmarks {
 namespace {
 using engine::Color;
@@ -214,6 +216,19 @@ GameObject* Build(const std::string& areaId, engine::Transform* parent, Vec3 at)
             return root;
         }
     Obelisk(kit);
+    return root;
+}
+
+GameObject* BuildOutline(const std::string& areaId, engine::Transform* parent, Vec3 at) {
+    GameObject* root = Build(areaId, parent, at);
+    root->SetName("Landmark outline " + areaId);
+    std::vector<engine::ShapeRenderer*> parts;
+    root->GetComponentsInChildren(parts);
+    // Pale and cool, so it reads as a plan over any ground, never as the finished landmark.
+    for (engine::ShapeRenderer* r : parts) {
+        const Color c = r->color;
+        r->color = {0.55f + 0.35f * c.r, 0.65f + 0.3f * c.g, 0.8f + 0.2f * c.b, kOutlineAlpha};
+    }
     return root;
 }
 

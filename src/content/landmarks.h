@@ -20,4 +20,11 @@ engine::Color CountryColor(const std::string& areaId);
 /// its root. Every country of the map has its own model; an unknown id gets a plain obelisk.
 engine::GameObject* Build(const std::string& areaId, engine::Transform* parent, engine::Vec3 at);
 
+/// The same landmark as a pale, see-through outline (the promise of what the country will build), for
+/// game::LandmarkPresenter to show until the landmark itself rises.
+engine::GameObject* BuildOutline(const std::string& areaId, engine::Transform* parent, engine::Vec3 at);
+
+/// [Units: 0..1] Opacity of an outline's parts.
+inline constexpr float kOutlineAlpha = 0.4f;
+
 }  // namespace game::Landmarks

@@ -1,6 +1,7 @@
 #include "events/environmental_hazard.h"
 
 #include "economy/game_state_service.h"
+#include "engine/audio/audio_output.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/inject/container.h"
@@ -36,6 +37,11 @@ void EnvironmentalHazard::Update() {
     t.SetRotation(engine::Quat::AngleAxis(turnRate.baked * dt, engine::Vec3::Up()) * t.rotation());
     t.SetPosition(t.position() + t.forward() * (speed.baked * dt));
     lifetimeLeft_ -= dt;
+    nextRumble_ -= dt;
+    if (nextRumble_ <= 0 && !dying_) {
+        engine::PlaySound(engine::Sound::Storm);
+        nextRumble_ = kRumbleEvery;
+    }
     if (lifetimeLeft_ > 0 || dying_) return;
     dying_ = true;
     engine::Ref<engine::GameObject> self(&gameObject());

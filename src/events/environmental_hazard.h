@@ -2,7 +2,8 @@
 // A roaming disaster zone (the storm): it grows in over 2 s, turns and drifts for a random lifetime, and
 // on every `tickInterval`-th physics tick from its `graceTicks`-th on kills the first person (in grid scan
 // order) within its radius + 1; then it fades out over 1 s. While the state is not Game it neither moves,
-// ages nor kills.
+// ages nor kills. It rolls with thunder from its first frame in play, every kRumbleEvery seconds until it
+// fades.
 
 #include <cstdint>
 
@@ -20,6 +21,8 @@ class GameStateService;
 /// The roaming area hazard (see above).
 class EnvironmentalHazard : public engine::Component {
 public:
+    /// [Units: s, game time] between rolls of thunder; a roll lasts a little less.
+    static constexpr float kRumbleEvery = 2.5f;
     /// [Units: deg/s], [Units: wu/s], [Units: s], [Units: wu].
     Interval turnRate{-40, 40};
     Interval speed{2, 5};
@@ -46,6 +49,7 @@ protected:
 
 private:
     float lifetimeLeft_ = 0;
+    float nextRumble_ = 0;
     bool dying_ = false;
     bool live_ = false;
     int32_t damageTicks_ = 0;

@@ -1,5 +1,6 @@
 #include "events/hero_info.h"
 
+#include "engine/audio/audio_output.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/tween/tweens.h"
@@ -10,6 +11,7 @@ namespace game {
 namespace tw = engine::tween;
 
 void HeroInfo::Start() {
+    engine::PlaySound(engine::Sound::HeroArrival);
     if (TargetGroupController* tg = TargetGroupController::instance())
         removeTargetHandle_ = tg->AddTemporaryTarget(visualPivot ? visualPivot->transform() : transform());
 }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "economy/game_config.h"
+#include "engine/audio/audio_output.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/inject/container.h"
@@ -129,7 +130,10 @@ bool Murderer::FindNextTarget(engine::Vec3& position) {
     return h != nullptr;
 }
 void Murderer::DoAction() {
-    if (Human* h = target()) HazardStats::Kill(*h);
+    Human* h = target();
+    if (!h) return;
+    engine::PlaySound(engine::Sound::Murderer);
+    HazardStats::Kill(*h);
 }
 
 void UFO::Start() {
@@ -153,6 +157,7 @@ void UFO::DoAction() {
     kidnapping_ = true;
     abductionEnd_ = engine::Time::time() + kAbduction;
     if (engine::GameObject* b = beam.Get()) b->SetActive(true);
+    engine::PlaySound(engine::Sound::UfoBeam);
 }
 
 void UFO::Update() {

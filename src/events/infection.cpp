@@ -6,6 +6,7 @@
 
 #include "economy/game_config.h"
 #include "economy/gameplay_service.h"
+#include "engine/audio/audio_output.h"
 #include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -33,6 +34,12 @@ LiveSpreaders& Lists() { return engine::Context::Get<LiveSpreaders>(); }
 template <class T>
 void Unlist(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+// The outbreak's own arrival is heard; members made by spreading sound with the catch that made them.
+bool Announced(engine::GameObject& o) {
+    const HazardInfo* info = o.GetComponent<HazardInfo>();
+    return info && !info->secondary();
 }
 
 engine::Vec3 RandomGroundDirection() {
@@ -85,6 +92,7 @@ void Infected::SetHumanStats(const Gene& gene, Sex sex) {
 }
 
 void Infected::Start() {
+    if (Announced(gameObject())) engine::PlaySound(engine::Sound::Infection);
     Idle();
     infectTimer_ = infectDelay;
 }
@@ -131,6 +139,7 @@ void Infected::Infect(Human& victim) {
     const Gene gene = victim.gene();
     const Sex sex = victim.sex();
     anchor_ = &victim;
+    engine::PlaySound(engine::Sound::Infection);
     HazardStats::Kill(victim);
     infectTimer_ = infectDelay;
     if (!spawnTemplate) return;
@@ -196,6 +205,7 @@ Human* Zombie::target() const {
 }
 
 void Zombie::Start() {
+    if (Announced(gameObject())) engine::PlaySound(engine::Sound::Zombie);
     Idle();
     Mark(transform().position());
 }
@@ -242,6 +252,7 @@ void Zombie::Update() {
     const engine::Vec3 there = t->transform().position();
     if (agent_ && engine::Time::frameCount() % kRefreshFrames == 0) agent_->SetDestination(there);
     if ((there - me).Length() >= kKillDistance) return;
+    engine::PlaySound(engine::Sound::Zombie);
     HazardStats::Kill(*t);
     target_.Reset();
     if (spawnTemplate) SpreadOver(container_, *spawnTemplate, there);

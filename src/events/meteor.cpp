@@ -1,5 +1,6 @@
 #include "events/meteor.h"
 
+#include "engine/audio/audio_output.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "events/grid_scan.h"
@@ -14,6 +15,7 @@ void Meteor::Start() {
         p->transform().SetLocalRotation(
             engine::Quat::AngleAxis(engine::Random::RangeFloat(-45, 45), engine::Vec3::Up()) *
             p->transform().localRotation());
+    engine::PlaySound(engine::Sound::MeteorFall);
     engine::Ref<Meteor> self(this);
     CoroutineBuilder::Duration(this, flyDuration)
         ->AddOngoing([self](float p) {
@@ -40,6 +42,7 @@ void Meteor::Hit() {
             victims[count++] = &h;
         return false;
     });
+    engine::PlaySound(engine::Sound::Explosion);
     for (int i = 0; i < count; ++i) HazardStats::Kill(*victims[i]);
     if (engine::GameObject* e = explosion.Get()) {
         e->transform().SetParent(nullptr, true);

@@ -56,6 +56,9 @@ void AreaIniter::Init(engine::Renderer* boundsSource, const std::vector<Human*>&
         if (!rig) throw std::runtime_error("AreaIniter::Init: the TouchCameraController has no parent rig");
         controller->SetBoundaries({min.x - kCameraMarginX, min.z - kCameraMarginBelow},
                                   {max.x + kCameraMarginX, max.z + kCameraMarginAbove});
+        // The player's pans rest with the middle of the view over the country (they ease back when a drag
+        // or a glide goes past it); the boundaries above stay the rig's hard limit.
+        controller->SetViewBounds({min.x, min.z}, {max.x, max.z});
         engine::Vec3 sum;
         for (const Human* h : firstHumans) sum += h->transform().position();
         const engine::Vec3 centre = sum / static_cast<float>(firstHumans.size());

@@ -75,7 +75,7 @@ void BubblePresenter::Place() {
     engine::Transform& root = transform();
     ball->transform().SetLocalPosition(restBall_);
     if (pick_) pick_->SetCenter(restPick_);
-    liftPixels_ = 0;
+    liftPixels_ = sidePixels_ = 0;
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
     ball->transform().SetRotation(camera->transform().rotation());
@@ -94,8 +94,12 @@ void BubblePresenter::Place() {
         lift = c.y + r + kLiftMargin - field.yMax();
     else if (c.y - r - kLiftMargin < field.yMin())
         lift = -(field.yMin() - (c.y - r - kLiftMargin));
-    // Off a side panel that stands over the playfield: towards the middle of the screen.
+    // Off the playfield's sides first, then off a side panel that stands over it.
     float aside = 0;  // screen pixels to the right
+    if (c.x - r - kLiftMargin < field.xMin())
+        aside = field.xMin() - (c.x - r - kLiftMargin);
+    else if (c.x + r + kLiftMargin > field.xMax())
+        aside = -(c.x + r + kLiftMargin - field.xMax());
     std::array<engine::Rect, HudLink::kMaxSidePanels> panels;
     const size_t panelCount = HudLink::SidePanels(panels);
     const float cy = c.y - lift;
@@ -117,6 +121,7 @@ void BubblePresenter::Place() {
     ball->transform().SetLocalPosition(root.InverseTransformPoint(centre + shift));
     if (pick_) pick_->SetCenter(root.InverseTransformPoint(root.TransformPoint(restPick_) + shift));
     liftPixels_ = lift;
+    sidePixels_ = aside;
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // How a tap bubble shows itself, beside what it does: the ball turns to face the camera and breathes
-// gently, lifts out from under the HUD so that it can always be tapped, shows a tap cue until the player
+// gently, moves out from under the HUD and in from the screen's sides (up, down and sideways, along the
+// camera's own axes) so that it can always be tapped, shows a tap cue until the player
 // has popped a first bubble, and bursts into sparks when popped.
 
 #include "engine/core/component.h"
@@ -38,6 +39,9 @@ public:
     /// [Units: px] How far the ball was moved up (positive) or down on screen to stay clear of the HUD in
     /// the last frame.
     float liftPixels() const { return liftPixels_; }
+    /// [Units: px] How far the ball was moved right (positive) or left on screen to stay inside the
+    /// playfield's sides in the last frame.
+    float sidePixels() const { return sidePixels_; }
 
     const char* TypeName() const override { return "BubblePresenter"; }
 
@@ -58,6 +62,7 @@ private:
     float ballRadius_ = 1;
     float cueAlpha_ = 0.8f;
     float liftPixels_ = 0;
+    float sidePixels_ = 0;
     bool wasPopped_ = false;
 };
 

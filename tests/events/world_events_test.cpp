@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_output.h"
 #include "events/environmental_hazard.h"
 #include "events/hazard_info.h"
 #include "events/hazard_stats.h"
+#include "events/hero_info.h"
 #include "events/hunters.h"
 #include "events/infection.h"
+#include "events/meteor.h"
 #include "events/news_queue.h"
 #include "events/world_event_manager.h"
 #include "population/population_fixture.h"
@@ -60,8 +63,17 @@ public:
 
 class WorldEventsTest : public PopulationTest {
 protected:
-    WorldEventsTest() { NewsQueue::Messages().clear(); }
-    ~WorldEventsTest() override { NewsQueue::Messages().clear(); }
+    WorldEventsTest() {
+        NewsQueue::Messages().clear();
+        engine::SetAudioOutput(&sounds);
+    }
+    ~WorldEventsTest() override {
+        NewsQueue::Messages().clear();
+        engine::SetAudioOutput(nullptr);
+    }
+    int64_t Heard(engine::Sound s) const { return sounds.requests(s); }
+
+    engine::SilentAudioOutput sounds;  // the hazards' sounds, counted
 
     WorldEventManager* Manager(std::vector<std::shared_ptr<const HazardTemplate>> hazards) {
         auto* m = engine::GameObject::Create("WorldEvents")->AddComponent<WorldEventManager>();
@@ -268,6 +280,43 @@ TEST_F(WorldEventsTest, AStormKillsAtMostOnePerTickFromItsGraceTickOn) {
     storm->tickInterval = 0;  // never kills, and divides by nothing
     for (int i = 0; i < 10; ++i) storm->Tick();
     EXPECT_EQ(Alive(), before - 2);
+    Step();
+    EXPECT_EQ(Heard(engine::Sound::Storm), 0) << "out of play it is still";
+    state->SetState(GameState::Game);
+    Step();
+    EXPECT_EQ(Heard(engine::Sound::Storm), 1) << "thunder from its first frame in play";
+    StepSeconds(EnvironmentalHazard::kRumbleEvery + 0.1f);
+    EXPECT_EQ(Heard(engine::Sound::Storm), 2) << "and again while it roams";
+}
+
+TEST_F(WorldEventsTest, AMeteorWhistlesDownAndExplodesKillingAsItsChanceSays) {
+    // A sure kill and a miss: everyone in range dies, or nobody does; either way the fall and the blast sound.
+    for (const float chance : {1.0f, 0.0f}) {
+        SCOPED_TRACE(chance);
+        Crowd({25, 5, 25}, 6);
+        const int before = Alive();
+        const int64_t falls = Heard(engine::Sound::MeteorFall), blasts = Heard(engine::Sound::Explosion);
+        engine::GameObject* o = engine::GameObject::Create("Meteor");
+        o->transform().SetPosition({25.5f, 5, 25.3f});
+        engine::GameObject* pivot = engine::GameObject::Create("Pivot", &o->transform());
+        auto* meteor = o->AddComponent<Meteor>();
+        meteor->visualPivot = pivot;
+        meteor->visual = engine::GameObject::Create("Rock", &pivot->transform());
+        meteor->radius = 8;  // the crowd does not walk out of it in the short fall
+        meteor->flyDuration = 0.5f;
+        meteor->killChance = chance;
+        Step();
+        EXPECT_EQ(Heard(engine::Sound::MeteorFall), falls + 1);
+        StepSeconds(meteor->flyDuration - 0.2f);
+        EXPECT_EQ(Alive(), before) << "still falling";
+        EXPECT_EQ(Heard(engine::Sound::Explosion), blasts);
+        StepSeconds(0.4f);
+        EXPECT_EQ(Heard(engine::Sound::Explosion), blasts + 1);
+        EXPECT_EQ(Alive(), chance > 0 ? 0 : before);
+        StepSeconds(Meteor::kAfterImpact + 0.1f);
+        for (Human* h : People()) h->Die();
+        Step(2);
+    }
 }
 
 // An infected person, a zombie, or a hunter, made from minimal templates that carry the real components.
@@ -300,6 +349,7 @@ TEST_F(WorldEventsTest, InfectionSpreadsAmongAdultsOnlyAndTheDoctorHealsThemBack
     EXPECT_EQ(caught->sex(), Sex::Female);
     EXPECT_EQ(caught->gene().hairColor, 2);
     EXPECT_TRUE(caught->gameObject().GetComponent<HazardInfo>()->secondary());
+    EXPECT_EQ(Heard(engine::Sound::Infection), 2) << "the outbreak's arrival and the one catch";
     EXPECT_EQ(Alive(), 4);  // the children are still there
 
     auto doctor = Walking<Doctor>("Doctor");
@@ -336,6 +386,8 @@ TEST_F(WorldEventsTest, AZombieOutbreakIsClearedByAHunterAndLeavesNoGridCount) {
     StepSeconds(6);
     EXPECT_GE(Zombie::Live().size(), 2u);
     EXPECT_LT(Alive(), 8);
+    // The first zombie's arrival and one moan per kill; the new zombies arrive silently.
+    EXPECT_EQ(Heard(engine::Sound::Zombie), 1 + (8 - Alive()));
     auto hunter = Walking<ZombieHunter>("Hunter");
     container.Instantiate(hunter->prefab, {24, 5, 24}, engine::Quat::Identity());
     StepSeconds(60);
@@ -368,6 +420,8 @@ TEST_F(WorldEventsTest, AMurdererKillsAdultsAndLeavesAUfoAbductsAnyone) {
     EXPECT_FALSE(adult->alive());
     EXPECT_EQ(Alive(), 3);
     EXPECT_FALSE(mref);  // nobody left for it: gone
+    EXPECT_EQ(Heard(engine::Sound::Murderer), 1);
+    EXPECT_EQ(Heard(engine::Sound::UfoBeam), 0);
 
     auto u = Walking<UFO>("UFO");
     engine::GameObject* ufo = container.Instantiate(u->prefab, {24, 5, 24}, engine::Quat::Identity());
@@ -376,11 +430,15 @@ TEST_F(WorldEventsTest, AMurdererKillsAdultsAndLeavesAUfoAbductsAnyone) {
     StepSeconds(40);
     EXPECT_EQ(Alive(), 0);
     EXPECT_FALSE(uref);
+    EXPECT_GE(Heard(engine::Sound::UfoBeam), 3) << "a beam for every abduction";
 }
 
 TEST_F(WorldEventsTest, ADoctorWithNobodyToHealRestsThenLeaves) {
     auto d = Walking<Doctor>("Doctor");
     engine::Ref<engine::GameObject> doc(container.Instantiate(d->prefab, {24, 5, 24}, engine::Quat::Identity()));
+    doc->AddComponent<HeroInfo>();
+    Step();
+    EXPECT_EQ(Heard(engine::Sound::HeroArrival), 1);
     StepSeconds(4.9f);
     EXPECT_TRUE(doc);
     StepSeconds(1);

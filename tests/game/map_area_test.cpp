@@ -37,6 +37,9 @@
 #include "framework/ab_manager.h"
 #include "framework/haptic_service.h"
 #include "game/area_initer.h"
+#include "game/landmark_presenter.h"
+#include "engine/render/target_group.h"
+#include "events/target_group_controller.h"
 #include "game/level_nav_meshes.h"
 #include "population/hazard_marker.h"
 #include "population/human.h"
@@ -404,6 +407,49 @@ TEST_F(MapAreaTest, WonAreaShowsItsLandmarkThenLooksCompletedOnEveryReload) {
         ASSERT_EQ(state.current(), GameState::Game);
         EXPECT_EQ(gameplay.CurrentAreaId(), "fr");
     }
+}
+
+TEST_F(MapAreaTest, TheLandmarksOutlineStandsWhileTheAreaIsPlayedUntilTheLandmarkRises) {
+    MakeMap(true, true, false);  // de has no landmark: nothing to outline
+    GameObject* targets = GameObject::Create("TargetGroup");
+    auto* group = targets->AddComponent<engine::TargetGroup>();
+    targets->AddComponent<TargetGroupController>();
+    // Every area gets an outline, as the game scene gives them; injected with the scene.
+    std::map<std::string, GameObject*> outlines;
+    std::map<std::string, LandmarkPresenter*> presenters;
+    for (auto& [id, a] : areas) {
+        outlines[id] = GameObject::Create("Outline", &a.map->transform());
+        presenters[id] = a.map->gameObject().AddComponent<LandmarkPresenter>();
+        presenters[id]->Setup(a.map, outlines[id]);
+    }
+    StartGame();
+    Step();
+    EXPECT_TRUE(outlines["uk"]->activeSelf()) << "the current area shows what it will build";
+    EXPECT_FALSE(outlines["fr"]->activeSelf()) << "a locked area does not";
+    // Framed with the crowd while its outline shows, and while the win screen shows the landmark.
+    const int framed = group->framedCount();
+    EXPECT_TRUE(presenters["uk"]->framed());
+    EXPECT_FALSE(presenters["fr"]->framed());
+    WinCurrentArea();
+    Step();
+    EXPECT_FALSE(outlines["uk"]->activeSelf()) << "the landmark itself is up";
+    EXPECT_TRUE(presenters["uk"]->framed()) << "and the win screen keeps it in view";
+    EXPECT_FALSE(outlines["fr"]->activeSelf()) << "the next area is not played yet: no outline";
+    EXPECT_FALSE(presenters["fr"]->framed()) << "nor is the sunk next area framed";
+    EXPECT_EQ(group->framedCount(), framed);
+    state.SetState(GameState::Reload);
+    Step(3);
+    EXPECT_FALSE(presenters["uk"]->framed());
+    EXPECT_TRUE(presenters["fr"]->framed());
+    EXPECT_EQ(group->framedCount(), framed) << "one landmark at a time";
+    ASSERT_EQ(gameplay.CurrentAreaId(), "fr");
+    EXPECT_FALSE(outlines["uk"]->activeSelf()) << "completed";
+    EXPECT_TRUE(outlines["fr"]->activeSelf());
+    WinCurrentArea();
+    state.SetState(GameState::Reload);
+    Step(3);
+    ASSERT_EQ(gameplay.CurrentAreaId(), "de");
+    EXPECT_FALSE(outlines["de"]->activeSelf());
 }
 
 TEST_F(MapAreaTest, LandmarkGrowsOnRealTimeWhileTheFadeRunsOnGameTime) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "economy/hud_link.h"
 #include "engine/audio/audio_output.h"
@@ -196,8 +197,8 @@ TEST_F(BubbleTest, LifeTimeWaitsThenShrinksForOneSecondAndDestroysItsObject) {
 }
 
 // A camera at the origin looking along +z and a bubble whose ball (radius 2, on a child at the pick
-// sphere's centre) stands at height `y` and depth 50: with a 60-degree lens the screen's edges are 28.9
-// units above and below the middle there.
+// sphere's centre) stands at height `y`, across at `x` and at depth 50: with a 60-degree lens the screen's
+// edges are 28.9 units above and below the middle there, and 16.2 units to either side.
 struct PresentedBubble {
     engine::Camera* camera;
     GameObject* root;
@@ -205,13 +206,13 @@ struct PresentedBubble {
     engine::SphereCollider* pick;
     GameObject* cue;
 };
-PresentedBubble Present(float y) {
+PresentedBubble Present(float y, float x = 0) {
     engine::Screen::SetSize(540, 960);
     GameObject* eye = GameObject::Create("eye");
     eye->SetTag(engine::Camera::kMainCameraTag);
     auto* camera = eye->AddComponent<engine::Camera>();
     GameObject* root = GameObject::Create("bubble");
-    root->transform().SetPosition({0, y - 3, 50});
+    root->transform().SetPosition({x, y - 3, 50});
     root->AddComponent<PoppableBubble>();
     auto* pick = root->AddComponent<engine::SphereCollider>();
     pick->SetCenter({0, 3, 0});
@@ -243,6 +244,38 @@ TEST_F(BubbleTest, ABallReachingUnderTheHudLiftsIntoTheFreeScreenWithItsPickSphe
     Step();
     EXPECT_EQ(middle.root->GetComponent<BubblePresenter>()->liftPixels(), 0);
     EXPECT_NEAR(middle.ball->transform().position().y, 0, 1e-3f);
+    EXPECT_EQ(middle.root->GetComponent<BubblePresenter>()->sidePixels(), 0);
+}
+
+TEST_F(BubbleTest, ABallOverAScreenSideMovesSidewaysIntoViewWithItsPickSphere) {
+    // Over the left edge, over the right one, and over the bottom-left corner (both ways at once).
+    const struct {
+        float x, y;
+        bool left, lifted;
+    } cases[] = {{-16, 0, true, false}, {16, 0, false, false}, {-16, -28, true, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(::testing::Message() << "x " << k.x << " y " << k.y);
+        const PresentedBubble b = Present(k.y, k.x);
+        Step();
+        const auto* presenter = b.root->GetComponent<BubblePresenter>();
+        EXPECT_EQ(presenter->sidePixels() > 0, k.left) << "moved right from the left edge, left from the right";
+        EXPECT_NE(presenter->sidePixels(), 0);
+        EXPECT_EQ(presenter->liftPixels() > 0, k.lifted);
+        const Vec3 centre = b.ball->transform().position();
+        const Vec3 c = b.camera->WorldToScreenPoint(centre);
+        const Vec3 rim = b.camera->WorldToScreenPoint(centre + Vec3{0, 2, 0});
+        const float r = std::fabs(c.y - rim.y);
+        const float margin = BubblePresenter::kLiftMargin;
+        EXPECT_GE(c.x - r, margin - 1.0f);
+        EXPECT_LE(c.x + r, 540 - margin + 1.0f);
+        EXPECT_LE(c.y + r, 960 - margin + 1.0f);
+        EXPECT_NEAR(std::fabs(k.left ? c.x - r : 540 - (c.x + r)), margin, 1.0f) << "just clear of the side";
+        EXPECT_NEAR(centre.z, 50, 1e-3f) << "the depth stays";
+        EXPECT_NEAR(Vec3::Distance(b.root->transform().TransformPoint(b.pick->center()), centre), 0, 1e-3f);
+        engine::Destroy(b.root);
+        engine::Destroy(&b.camera->gameObject());
+        Step();
+    }
 }
 
 TEST_F(BubbleTest, ABallUnderASidePanelMovesOffItTowardsTheMiddle) {

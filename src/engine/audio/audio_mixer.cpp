@@ -31,6 +31,17 @@ int AudioMixer::VoiceLimit(Sound sound) {
             return 2;
         case Sound::Win:
             return 1;
+        // Hazards come one or two at a time; a spreading outbreak's kills must not stack into a wall.
+        case Sound::Storm:
+        case Sound::MeteorFall:
+        case Sound::UfoBeam:
+        case Sound::HeroArrival:
+            return 1;
+        case Sound::Explosion:
+        case Sound::Infection:
+        case Sound::Zombie:
+        case Sound::Murderer:
+            return 2;
     }
     return 1;
 }

@@ -32,7 +32,7 @@ public:
     static constexpr float kMusicDuck = 0.35f;
     /// [s] how long the music takes to fade in or out when switched.
     static constexpr float kMusicFadeSeconds = 0.6f;
-    static constexpr size_t kMaxVoices = 24;
+    static constexpr size_t kMaxVoices = 32;
     /// [s] a coin or pop this soon after the last one of its kind sounds a semitone higher.
     static constexpr float kRunSeconds = 0.3f;
     static constexpr int kRunSteps = 5;

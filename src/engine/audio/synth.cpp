@@ -23,6 +23,22 @@ const char* SoundName(Sound sound) {
             return "Button";
         case Sound::Win:
             return "Win";
+        case Sound::Storm:
+            return "Storm";
+        case Sound::MeteorFall:
+            return "MeteorFall";
+        case Sound::Explosion:
+            return "Explosion";
+        case Sound::Infection:
+            return "Infection";
+        case Sound::Zombie:
+            return "Zombie";
+        case Sound::Murderer:
+            return "Murderer";
+        case Sound::UfoBeam:
+            return "UfoBeam";
+        case Sound::HeroArrival:
+            return "HeroArrival";
     }
     return "?";
 }
@@ -52,8 +68,14 @@ float Envelope(const Tone& t, float x) {
     return e;
 }
 
+float WhiteNoise(uint32_t& noise) {
+    noise = noise * 1664525u + 1013904223u;
+    return static_cast<float>(noise >> 8) / static_cast<float>(1u << 23) - 1.0f;
+}
+
 // `cycle` is the position in the wave's period, in [0, 1); every wave starts at 0 rising, as a sine does.
-float Shape(Wave wave, float cycle, uint32_t& noise) {
+// `low` is a Rumble's filter state and `k` its one-pole coefficient for the current corner.
+float Shape(Wave wave, float cycle, uint32_t& noise, float& low, float k) {
     switch (wave) {
         case Wave::Sine:
             return std::sin(kTwoPi * cycle);
@@ -64,8 +86,11 @@ float Shape(Wave wave, float cycle, uint32_t& noise) {
         case Wave::Square:
             return std::tanh(3.0f * std::sin(kTwoPi * cycle)) / std::tanh(3.0f);  // rounded: less harsh
         case Wave::Noise:
-            noise = noise * 1664525u + 1013904223u;
-            return static_cast<float>(noise >> 8) / static_cast<float>(1u << 23) - 1.0f;
+            return WhiteNoise(noise);
+        case Wave::Rumble:
+            low += k * (WhiteNoise(noise) - low);
+            // A one-pole low-pass keeps about sqrt(k / 2) of white noise's level: bring it back to about 1.
+            return std::clamp(low * std::sqrt(2.0f / std::max(k, 1e-4f)) * 0.6f, -1.0f, 1.0f);
     }
     return 0;
 }
@@ -118,10 +143,12 @@ std::vector<float> Render(const std::vector<Tone>& tones, int sampleRate, float 
         const size_t count = static_cast<size_t>(t.seconds * static_cast<float>(sampleRate));
         const float ratio = t.hzEnd > 0 ? t.hzEnd / t.hz : 1.0f;
         float cycle = 0;
+        float low = 0;
         for (size_t i = 0; i < count; ++i) {
             const float x = static_cast<float>(i) * dt;
             const float hz = ratio == 1.0f ? t.hz : t.hz * std::pow(ratio, x / t.seconds);
-            const float v = t.gain * Envelope(t, x) * Shape(t.wave, cycle, noise);
+            const float k = t.wave == Wave::Rumble ? 1.0f - std::exp(-kTwoPi * hz * dt) : 0.0f;
+            const float v = t.gain * Envelope(t, x) * Shape(t.wave, cycle, noise, low, k);
             cycle += hz * dt;
             cycle -= std::floor(cycle);
             const size_t at = first + i;
@@ -167,6 +194,39 @@ const std::vector<Tone>& EffectTones(Sound sound) {
          {0.42f, 1.2f, Midi(76), 0, 0.14f, 0.01f, 0, W::Triangle},
          {0.42f, 1.2f, Midi(79), 0, 0.14f, 0.01f, 0, W::Triangle},
          {0.42f, 1.2f, Midi(60), 0, 0.18f, 0.01f, 2, W::Sine}},
+        // Storm: a roll of thunder over a gust of wind.
+        {{0, 2.2f, 110, 60, 0.55f, 0.25f, 1.6f, W::Rumble},
+         {0.05f, 0.35f, 900, 300, 0.18f, 0.004f, 9, W::Rumble},
+         {0, 2.0f, 700, 400, 0.06f, 0.6f, 1.2f, W::Rumble}},
+        // MeteorFall: a whistle falling in pitch over most of the 3 s fall, with a swelling roar under it.
+        {{0, 2.8f, 1700, 380, 0.16f, 0.6f, 0, W::Sine},
+         {0.8f, 2.0f, 90, 220, 0.4f, 1.6f, 0, W::Rumble}},
+        // Explosion: a thump, a crack and a long low roll.
+        {{0, 0.6f, 90, 30, 0.4f, 0.002f, 5, W::Sine},
+         {0, 0.25f, 2500, 600, 0.25f, 0.001f, 14, W::Rumble},
+         {0, 1.6f, 260, 50, 0.45f, 0.01f, 2.2f, W::Rumble}},
+        // Infection: a queasy, sliding two-note gurgle.
+        {{0, 0.22f, 330, 220, 0.3f, 0.01f, 8, W::Triangle},
+         {0.16f, 0.35f, 262, 175, 0.3f, 0.01f, 6, W::Triangle},
+         {0.16f, 0.3f, 400, 0, 0.08f, 0.01f, 10, W::Rumble}},
+        // Zombie: a low moan, two detuned voices beating against each other.
+        {{0, 0.9f, 118, 88, 0.2f, 0.15f, 2.5f, W::Square},
+         {0, 0.9f, 121, 90, 0.2f, 0.15f, 2.5f, W::Triangle}},
+        // Murderer: the scrape of a blade and a dull stab.
+        {{0, 0.35f, 3400, 2600, 0.12f, 0.003f, 9, W::Sine},
+         {0, 0.18f, 4000, 0, 0.2f, 0.002f, 18, W::Rumble},
+         {0.12f, 0.2f, 160, 60, 0.45f, 0.002f, 18, W::Sine}},
+        // UfoBeam: the warble of a tractor beam for the one-second abduction.
+        {{0, 0.25f, 520, 880, 0.16f, 0.03f, 0, W::Sine},
+         {0.25f, 0.25f, 880, 520, 0.16f, 0.01f, 0, W::Sine},
+         {0.5f, 0.25f, 520, 880, 0.16f, 0.01f, 0, W::Sine},
+         {0.75f, 0.3f, 880, 440, 0.16f, 0.01f, 0, W::Sine},
+         {0, 1.05f, Midi(45), 0, 0.12f, 0.1f, 0, W::Triangle}},
+        // HeroArrival: a short brassy call, up a fourth and a fifth.
+        {{0, 0.14f, Midi(67), 0, 0.16f, 0.004f, 6, W::Square},
+         {0.12f, 0.14f, Midi(72), 0, 0.16f, 0.004f, 6, W::Square},
+         {0.24f, 0.6f, Midi(79), 0, 0.17f, 0.006f, 3.5f, W::Square},
+         {0.24f, 0.6f, Midi(55), 0, 0.2f, 0.006f, 3, W::Triangle}},
     };
     return table[static_cast<size_t>(sound)];
 }

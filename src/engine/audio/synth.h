@@ -9,8 +9,9 @@
 
 namespace engine::synth {
 
-/// Waveforms a tone can use; Noise is white noise from a fixed seed, so renders repeat exactly.
-enum class Wave : uint8_t { Sine, Triangle, Square, Noise };
+/// Waveforms a tone can use; Noise is white noise from a fixed seed, so renders repeat exactly. Rumble is
+/// that noise through a low-pass whose corner is the tone's pitch (a glide sweeps it): thunder, blasts.
+enum class Wave : uint8_t { Sine, Triangle, Square, Noise, Rumble };
 
 /// One tone of a sound.
 struct Tone {

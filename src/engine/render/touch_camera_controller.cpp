@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_brain.h"
@@ -26,6 +27,63 @@ void TouchCameraController::SetBoundaries(Vec2 lower, Vec2 upper) {
     lower_ = lower;
     upper_ = upper;
     hasBoundaries_ = true;
+    ClampToBoundaries();
+}
+
+void TouchCameraController::SetViewBounds(Vec2 lower, Vec2 upper) {
+    const bool finite =
+        std::isfinite(lower.x) && std::isfinite(lower.y) && std::isfinite(upper.x) && std::isfinite(upper.y);
+    if (!finite || lower.x > upper.x || lower.y > upper.y)
+        throw std::invalid_argument(
+            "TouchCameraController::SetViewBounds: need finite bounds with lower <= upper, got (" +
+            std::to_string(lower.x) + ", " + std::to_string(lower.y) + ") .. (" + std::to_string(upper.x) +
+            ", " + std::to_string(upper.y) + ")");
+    viewLower_ = lower;
+    viewUpper_ = upper;
+    hasViewBounds_ = true;
+}
+
+Vec2 TouchCameraController::Overshoot(Vec3 rigPosition) const {
+    if (!hasViewBounds_) return {};
+    const float x = rigPosition.x + focusOffset_.x, z = rigPosition.z + focusOffset_.z;
+    return {x - std::clamp(x, viewLower_.x, viewUpper_.x), z - std::clamp(z, viewLower_.y, viewUpper_.y)};
+}
+
+void TouchCameraController::DragRigTo(Vec3 target) {
+    Transform* r = rig();
+    if (!r) return;
+    // Past the bounds the map follows the finger only part of the way, so the edge of the country is felt.
+    const Vec2 over = Overshoot(target);
+    target.x -= over.x * (1 - kOverscroll);
+    target.z -= over.y * (1 - kOverscroll);
+    r->SetPosition(target);
+    ClampToBoundaries();
+}
+
+void TouchCameraController::Settle(float dt) {
+    Transform* r = rig();
+    if (!r || !(dt > 0)) return;
+    Vec3 p = r->position();
+    if (glide_.x != 0 || glide_.y != 0) {
+        p.x += glide_.x * dt;
+        p.z += glide_.y * dt;
+        glide_ = glide_ * std::exp(-dt / kGlideSeconds);
+        if (glide_.Length() < kMinGlideSpeed) glide_ = {};
+    }
+    const Vec2 over = Overshoot(p);
+    if (over.x != 0 || over.y != 0) {
+        // A glide out of the country stops at its edge; the view then eases back in.
+        if (over.x * glide_.x > 0) glide_.x = 0;
+        if (over.y * glide_.y > 0) glide_.y = 0;
+        const float back = 1 - std::exp(-dt / kSettleSeconds);
+        p.x -= over.x * back;
+        p.z -= over.y * back;
+        // The last hair of the way at once, so it comes to rest exactly on the edge.
+        const Vec2 left = Overshoot(p);
+        if (std::fabs(left.x) < 0.01f) p.x -= left.x;
+        if (std::fabs(left.y) < 0.01f) p.z -= left.y;
+    }
+    r->SetPosition(p);
     ClampToBoundaries();
 }
 
@@ -151,6 +209,8 @@ void TouchCameraController::Update() {
         // Back to one finger: it starts a fresh drag instead of jumping to the old grab point.
         EndGestures();
     }
+    // Where the finger left the map, it glides and settles inside the view bounds.
+    if (!dragging_ && downCount == 0 && !Input::GetMouseButton(0)) Settle(Time::unscaledDeltaTime());
 
     const float scroll = Input::mouseScrollDelta().y;
     if (scroll != 0) SetZoom(zoom_ * std::pow(wheelZoomFactor_, scroll));
@@ -165,6 +225,7 @@ void TouchCameraController::Update() {
 
 void TouchCameraController::UpdatePinch(int first, int second) {
     dragging_ = dragBlocked_ = haveGrab_ = false;
+    glide_ = {};
     const Touch a = Input::GetTouch(first), b = Input::GetTouch(second);
     const float distance = Vec2::Distance(a.position, b.position);
     if (pinching_ && pinchDistance_ > 1 && distance > 1) SetZoom(zoom_ * pinchDistance_ / distance);
@@ -178,6 +239,7 @@ void TouchCameraController::UpdateDrag(bool pressed, bool held, Vec2 position) {
         return;
     }
     if (pressed || !dragging_) {
+        glide_ = {};  // a touch catches a gliding map
         dragging_ = true;
         dragBlocked_ = UIEventSystem::IsPointerOverUI(position);
         haveGrab_ = !dragBlocked_ && GroundPoint(position, grab_);
@@ -192,8 +254,19 @@ void TouchCameraController::UpdateDrag(bool pressed, bool held, Vec2 position) {
         haveGrab_ = true;
         return;
     }
-    PanBy({grab_.x - now.x, grab_.z - now.z});
+    Transform* r = rig();
+    const Vec3 before = r->position();
+    // Where the rig would put the grabbed point under the finger (the same each frame for a still finger).
+    DragRigTo(before + Vec3{grab_.x - now.x, 0, grab_.z - now.z});
     ApplyPlacement();
+    // The velocity the map is moving at, smoothed over the last frames: what a release hands to the glide.
+    const float dt = Time::unscaledDeltaTime();
+    if (dt > 0) {
+        const Vec3 moved = r->position() - before;
+        Vec2 v = glide_ * 0.5f + Vec2{moved.x, moved.z} * (0.5f / dt);
+        if (v.Length() > kMaxGlideSpeed) v = v * (kMaxGlideSpeed / v.Length());
+        glide_ = v;
+    }
 }
 
 }  // namespace engine

@@ -14,6 +14,11 @@
 // the rig). A drag that starts over the interface does not pan until the pointer is released. The wheel
 // zooms by wheelZoomFactor per notch (scrolling up, away from the user, comes closer). A controller on a
 // virtual camera reads no input while another virtual camera outranks its own (its rig is out of sight).
+//
+// Easing, on real time: a drag released while moving glides on and slows to rest (kGlideSeconds); with
+// view bounds set, the ground point at the screen's centre (rig + focus offset) is kept inside them
+// softly: a drag past them moves the map only kOverscroll of the way, and once the finger is up the view
+// eases back inside (kSettleSeconds). The boundaries above stay a hard limit for the rig.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -25,10 +30,29 @@ class Camera;
 /// Pans and zooms the camera rig from pointer input, clamped to the map's boundaries and zoom limits.
 class TouchCameraController : public Component {
 public:
+    /// Share of a drag past the view bounds that still moves the map.
+    static constexpr float kOverscroll = 0.3f;
+    /// [Units: s, real time] Time constant of the view's return inside its bounds after a release.
+    static constexpr float kSettleSeconds = 0.12f;
+    /// [Units: s, real time] Time constant of a released drag's glide.
+    static constexpr float kGlideSeconds = 0.3f;
+    /// [Units: wu/s] Fastest glide, and the speed under which a glide stops.
+    static constexpr float kMaxGlideSpeed = 600;
+    static constexpr float kMinGlideSpeed = 2;
+
     /// The boundaries in the map's x and z (Vec2 x = world x, y = world z). Throws std::invalid_argument
     /// unless both are finite and lower <= upper on each axis. Clamps the rig at once.
     void SetBoundaries(Vec2 lower, Vec2 upper);
     void ClearBoundaries() { hasBoundaries_ = false; }
+    /// Where the ground point at the screen's centre may rest, in the map's x and z (see the file
+    /// comment); same checks as SetBoundaries. Not clamped at once: the view eases inside.
+    void SetViewBounds(Vec2 lower, Vec2 upper);
+    void ClearViewBounds() { hasViewBounds_ = false; }
+    bool hasViewBounds() const { return hasViewBounds_; }
+    Vec2 viewLower() const { return viewLower_; }
+    Vec2 viewUpper() const { return viewUpper_; }
+    /// [Units: wu/s] The glide's velocity on the ground (x, z) now; zero at rest.
+    Vec2 glideVelocity() const { return glide_; }
     bool hasBoundaries() const { return hasBoundaries_; }
     Vec2 lowerBoundary() const { return lower_; }
     Vec2 upperBoundary() const { return upper_; }
@@ -77,9 +101,19 @@ private:
     void UpdatePinch(int first, int second);
     void UpdateDrag(bool pressed, bool held, Vec2 position);
     void EndGestures();
+    /// Moves the rig towards `target` (a rig position on the ground): wholly inside the view bounds, a
+    /// share past them; always inside the boundaries.
+    void DragRigTo(Vec3 target);
+    /// The glide and the return inside the view bounds, while no finger is down.
+    void Settle(float dt);
+    /// The view's centre point past the view bounds (zero inside or without bounds).
+    Vec2 Overshoot(Vec3 rigPosition) const;
 
     Vec2 lower_, upper_;
     bool hasBoundaries_ = false;
+    Vec2 viewLower_, viewUpper_;
+    bool hasViewBounds_ = false;
+    Vec2 glide_;
     float zoom_ = 100;
     float minZoom_ = 20;
     float maxZoom_ = 300;

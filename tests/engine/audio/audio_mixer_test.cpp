@@ -50,15 +50,19 @@ std::vector<float> RenderSeconds(AudioMixer& mixer, float seconds, F schedule) {
     return out;
 }
 
-constexpr Sound kAll[] = {Sound::BubblePop, Sound::Coin,   Sound::Heart, Sound::Birth,
-                          Sound::Purchase,  Sound::Button, Sound::Win};
+constexpr Sound kAll[] = {Sound::BubblePop,  Sound::Coin,      Sound::Heart,     Sound::Birth,  Sound::Purchase,
+                          Sound::Button,     Sound::Win,       Sound::Storm,     Sound::MeteorFall,
+                          Sound::Explosion,  Sound::Infection, Sound::Zombie,    Sound::Murderer,
+                          Sound::UfoBeam,    Sound::HeroArrival};
+static_assert(std::size(kAll) == kSoundCount, "every sound is checked");
 
 TEST(AudioMixerTest, EveryEffectIsSynthesisedAudibleAndEndsWithoutAClick) {
     AudioMixer mixer(kRate);
     for (Sound s : kAll) {
         const std::vector<float>& samples = mixer.samples(s);
         ASSERT_GT(samples.size(), static_cast<size_t>(kRate / 50)) << SoundName(s);
-        EXPECT_LT(samples.size(), static_cast<size_t>(2 * kRate)) << SoundName(s) << ": effects are short";
+        // The longest is the meteor's whistle, which spans its 3 s fall.
+        EXPECT_LT(samples.size(), static_cast<size_t>(3 * kRate)) << SoundName(s) << ": effects are short";
         const Stats st = Measure(samples);
         EXPECT_TRUE(st.finite) << SoundName(s);
         EXPECT_GT(st.peak, 0.1f) << SoundName(s);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -146,6 +147,74 @@ TEST_F(TouchCameraControllerTest, PinchZoomsWithoutPanning) {
     Input::Inject(InputEvent::TouchMove(1, {70, 380}));
     loop.Step(kDt);
     EXPECT_NE(rigPosition(), Vec3(0, 0, 0));
+}
+
+TEST_F(TouchCameraControllerTest, AReleasedDragGlidesOnAndComesToRestAStillOneDoesNot) {
+    // A quick drag released while moving: the map carries on the way it went, slowing down.
+    Drag(centre, centre + Vec2{200, 0});
+    const float released = rigPosition().x;
+    ASSERT_LT(released, 0) << "dragging the map right moves the rig left";
+    float last = released, biggestStep = 0;
+    for (int f = 0; f < 120; ++f) {  // 2 s
+        loop.Step(kDt);
+        biggestStep = std::max(biggestStep, last - rigPosition().x);
+        EXPECT_LE(rigPosition().x, last + 1e-4f) << "it never turns back";
+        last = rigPosition().x;
+    }
+    EXPECT_LT(last, released - 5) << "it glided";
+    EXPECT_EQ(controller->glideVelocity(), Vec2(0, 0)) << "and came to rest";
+    EXPECT_LT(biggestStep, (released - last) / 3) << "slowing down, not jumping";
+
+    // Held still before the release: nothing to carry on.
+    Input::Inject(InputEvent::PointerDown(centre));
+    loop.Step(kDt);
+    Input::Inject(InputEvent::PointerMove(centre + Vec2{200, 0}));
+    loop.Step(kDt);
+    for (int f = 0; f < 20; ++f) loop.Step(kDt);
+    Input::Inject(InputEvent::PointerUp(centre + Vec2{200, 0}));
+    loop.Step(kDt);
+    const Vec3 still = rigPosition();
+    for (int f = 0; f < 60; ++f) loop.Step(kDt);
+    EXPECT_NEAR(rigPosition().x, still.x, 0.05f);
+}
+
+TEST_F(TouchCameraControllerTest, PansPastTheViewBoundsGiveWayAndEaseBackToTheEdge) {
+    // A long drag held at its end: the rig goes far right. Without bounds the grabbed ground follows.
+    const auto holdDrag = [&] {
+        Input::Inject(InputEvent::PointerDown(centre));
+        loop.Step(kDt);
+        Input::Inject(InputEvent::PointerMove(centre + Vec2{-600, 0}));
+        for (int f = 0; f < 6; ++f) loop.Step(kDt);
+        return rigPosition().x;
+    };
+    const float full = holdDrag();
+    Input::Inject(InputEvent::PointerUp(centre + Vec2{-600, 0}));
+    loop.Step(kDt);
+    rig->transform().SetPosition({});
+    ASSERT_GT(full, 60);
+    // The view's centre point (the rig here: no focus offset) may rest within x -20..20, z -20..20.
+    controller->SetViewBounds({-20, -20}, {20, 20});
+    const float held = holdDrag();
+    EXPECT_NEAR(held, 20 + (full - 20) * TouchCameraController::kOverscroll, 0.05f)
+        << "the edge gives way, a share of the drag past it";
+    Input::Inject(InputEvent::PointerUp(centre + Vec2{-600, 0}));
+    loop.Step(kDt);
+    float last = rigPosition().x, biggestStep = 0;
+    for (int f = 0; f < 60; ++f) {  // 1 s: back to the edge
+        loop.Step(kDt);
+        EXPECT_LE(rigPosition().x, last + 1e-4f) << "straight back, no bounce";
+        biggestStep = std::max(biggestStep, last - rigPosition().x);
+        last = rigPosition().x;
+    }
+    EXPECT_FLOAT_EQ(rigPosition().x, 20) << "at rest on the edge";
+    EXPECT_LT(biggestStep, (held - 20) * 0.5f) << "eased, not snapped";
+
+    // The focus offset counts: it is the ground at the screen's centre that stays over the country.
+    controller->SetFocusOffset({0, 0, -22});
+    loop.Step(kDt);
+    for (int f = 0; f < 60; ++f) loop.Step(kDt);
+    EXPECT_NEAR(rigPosition().z + controller->focusOffset().z, -20, 1e-3f);
+    EXPECT_THROW(controller->SetViewBounds({1, 0}, {0, 0}), std::invalid_argument);
 }
 
 }  // namespace
