@@ -18,6 +18,7 @@
 #include "engine/ui/ui_event_system.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "engine/physics/collider.h"
 #include "game/win_ui.h"
 #include "ui/ad_card_view.h"
 #include "ui/ad_check.h"
@@ -138,7 +139,8 @@ bool AutoplayBot::HandleModal() {
         if (check->visible()) {
             engine::GameObject* panel = check->panel ? check->panel.Get() : &check->gameObject();
             engine::GameObject* card = check->popUp ? check->popUp.Get() : panel;
-            if (!check->adInProgress() && FullSize(card->transform())) {
+            // A pop-up that is shrinking away overshoots its full size first: it is not asking any more.
+            if (check->awaitingAnswer() && FullSize(card->transform())) {
                 if (TapButton(ChildButton(*panel, acceptNextOffer_ ? "Accept" : "Decline")))
                     acceptNextOffer_ = !acceptNextOffer_;
             }
@@ -170,6 +172,25 @@ bool AutoplayBot::TakeHeroOffer() {
     if (!offers || !offers->visible() || offers->clicked() || !offers->gameObject().activeInHierarchy()) return false;
     if (offers->transform().localScale().x < kPoppedIn) return false;
     return TapButton(ButtonOn(&offers->gameObject()));
+}
+
+bool AutoplayBot::TapFlyingHero() {
+    engine::Camera* camera = engine::Camera::main();
+    engine::EngineLoop* loop = engine::EngineLoop::Current();
+    if (!camera || !loop) return false;
+    for (const engine::Ref<HeroBubble>& ref : heroBubbles_.Get(loop->scene())) {
+        HeroBubble* b = ref.Get();
+        if (!SceneList<HeroBubble>::Usable(*b) || !b->coll || !b->coll->enabled()) continue;
+        const engine::Vec3 p = camera->WorldToScreenPoint(b->transform().position());
+        if (!OnScreen(p)) continue;
+        const engine::Vec2 s{p.x, p.y};
+        // A player taps what they see: not where the interface covers it.
+        if (engine::UIEventSystem::IsPointerOverUI(s)) continue;
+        Tap(s);
+        ++heroTaps_;
+        return true;
+    }
+    return false;
 }
 
 bool AutoplayBot::BuyUpgrade(float now) {
@@ -240,7 +261,7 @@ void AutoplayBot::BeforeFrame() {
     }
     if (current != GameState::Game) return;
 
-    if (TakeHeroOffer()) {
+    if (TakeHeroOffer() || TapFlyingHero()) {
         nextActionTime_ = now + interval_;
         return;
     }

@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "events/hero.h"
 #include "game/win_ui.h"
 #include "population/click_popper.h"
 #include "population/poppable_bubble.h"
@@ -31,8 +32,9 @@ class GameStateService;
 /// time, follows the tutorial and buys the upgrades it can afford, takes an upgrade's advertisement offer
 /// now and then, answers the ad-offer pop-up (accepting and declining in turn), collects offline earnings
 /// (with and without the advertisement in turn), closes interstitial cards and takes the win screen's
-/// button; answers every other news flash with its hero (and always the free one) and
-/// takes every global hero offer.
+/// button; answers every other news flash with its hero (and always the free one),
+/// takes every global hero offer, and taps the bubble of every flying hero it sees (the ad-offer pop-up's
+/// turns of accepting and declining then call every other one).
 class AutoplayBot {
 public:
     /// `tapsPerSecond` limits the bot to a pace a quick player keeps up.
@@ -44,6 +46,7 @@ public:
     int taps() const { return taps_; }
     int clicks() const { return clicks_; }
     int purchases() const { return purchases_; }
+    int heroTaps() const { return heroTaps_; }
 
     /// Real seconds between two upgrade advertisements the bot agrees to watch.
     static constexpr float kOfferPause = 60.0f;
@@ -96,6 +99,8 @@ private:
     bool BuyUpgrade(float now);
     /// Takes the global hero offer once it has popped in.
     bool TakeHeroOffer();
+    /// Taps the bubble of a flying hero in view.
+    bool TapFlyingHero();
     /// Taps the button if a press on its centre would reach it now.
     bool TapButton(engine::UIButton* button);
     void Tap(engine::Vec2 screen);
@@ -109,6 +114,7 @@ private:
     int taps_ = 0;
     int clicks_ = 0;
     int purchases_ = 0;
+    int heroTaps_ = 0;
     float lastOfferTaken_ = -kOfferPause;
     bool acceptNextOffer_ = true;
     bool rewardNextOffline_ = true;
@@ -119,6 +125,7 @@ private:
     SceneList<OfflineEarnings> offlineEarnings_;
     SceneList<WinUI> winUis_;
     SceneList<ClickPopper> clickPoppers_;
+    SceneList<HeroBubble> heroBubbles_;
 };
 
 }  // namespace game

@@ -257,6 +257,8 @@ void GameApp::FillReport(RunReport& r) {
     r.hazardsSpawned = hazards.spawned;
     r.hazardDeaths = hazards.deaths;
     r.heroesSummoned = hazards.heroesSummoned;
+    r.heroFlights = hazards.heroFlights;
+    r.heroesCalled = hazards.heroesCalled;
     const ABManager& ab = s_->container.Resolve<ABManager>();
     if (ab.loaded()) {
         const RemoteValue* features = ab.values().Find("features");

@@ -25,6 +25,8 @@ std::string RunReport::ToJson() const {
     j["hazardsSpawned"] = hazardsSpawned;
     j["hazardDeaths"] = hazardDeaths;
     j["heroesSummoned"] = heroesSummoned;
+    j["heroFlights"] = heroFlights;
+    j["heroesCalled"] = heroesCalled;
     j["features"] = features ? nlohmann::ordered_json(*features) : nlohmann::ordered_json(nullptr);
     auto optional = [](const std::optional<double>& v) {
         return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);

@@ -31,6 +31,9 @@ public:
     long long hazardsSpawned = 0;
     long long hazardDeaths = 0;
     long long heroesSummoned = 0;
+    /// Flying heroes: passes begun, and heroes called by an advertisement.
+    long long heroFlights = 0;
+    long long heroesCalled = 0;
     /// The A/B "features" text in force (after the debug marker files); absent while the fetch had not ended.
     std::optional<std::string> features;
     /// Where the --screenshot-on moment is to be looked at, in screenshot pixels; absent otherwise.
