@@ -1,5 +1,6 @@
 #include "app/autoplay_bot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -181,6 +182,18 @@ bool AutoplayBot::TapFlyingHero() {
     for (const engine::Ref<HeroBubble>& ref : heroBubbles_.Get(loop->scene())) {
         HeroBubble* b = ref.Get();
         if (!SceneList<HeroBubble>::Usable(*b) || !b->coll || !b->coll->enabled()) continue;
+        const Hero* hero = b->hero.Get();
+        if (!hero) continue;
+        // Every other pass the bot sees is let go by, so the hazards still get their chance.
+        const PassSeen pass{hero, hero->flights()};
+        auto seen = std::find_if(passesSeen_.begin(), passesSeen_.end(),
+                                 [hero](const PassSeen& p) { return p.hero == hero; });
+        if (seen == passesSeen_.end()) seen = passesSeen_.insert(passesSeen_.end(), {hero, -1, false});
+        if (seen->flight != pass.flight) {
+            seen->flight = pass.flight;
+            seen->tap = (passesCounted_++ % 2) == 0;
+        }
+        if (!seen->tap) continue;
         const engine::Vec3 p = camera->WorldToScreenPoint(b->transform().position());
         if (!OnScreen(p)) continue;
         const engine::Vec2 s{p.x, p.y};

@@ -33,8 +33,8 @@ class GameStateService;
 /// now and then, answers the ad-offer pop-up (accepting and declining in turn), collects offline earnings
 /// (with and without the advertisement in turn), closes interstitial cards and takes the win screen's
 /// button; answers every other news flash with its hero (and always the free one),
-/// takes every global hero offer, and taps the bubble of every flying hero it sees (the ad-offer pop-up's
-/// turns of accepting and declining then call every other one).
+/// takes every global hero offer, and taps the bubble of every other flying hero's pass it sees (the
+/// ad-offer pop-up's turns of accepting and declining then call every other one of those).
 class AutoplayBot {
 public:
     /// `tapsPerSecond` limits the bot to a pace a quick player keeps up.
@@ -126,6 +126,14 @@ private:
     SceneList<WinUI> winUis_;
     SceneList<ClickPopper> clickPoppers_;
     SceneList<HeroBubble> heroBubbles_;
+    // Whether the bot taps a hero's current pass (decided when the pass is first seen).
+    struct PassSeen {
+        const Hero* hero = nullptr;
+        int flight = -1;
+        bool tap = false;
+    };
+    std::vector<PassSeen> passesSeen_;
+    int passesCounted_ = 0;
 };
 
 }  // namespace game
