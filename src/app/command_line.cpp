@@ -85,6 +85,8 @@ const char* MomentName(ScreenshotMoment moment) {
         case ScreenshotMoment::People: return "people";
         case ScreenshotMoment::News: return "news";
         case ScreenshotMoment::Hazard: return "hazard";
+        case ScreenshotMoment::Hero: return "hero";
+        case ScreenshotMoment::Field: return "field";
     }
     return "?";
 }
@@ -120,7 +122,7 @@ std::string UsageText() {
            "  --report FILE         write a JSON report on exit\n"
            "  --screenshot FILE     save a PNG of the last frame before exit (windowed)\n"
            "  --screenshot-on M     end the run on the first frame showing M and save that one:\n"
-           "                        tutorial, bubble, win, news, hazard, debug (the options panel, opened by\n"
+           "                        tutorial, bubble, win, news, hazard, hero, field, debug (the options panel, opened by\n"
            "                        the run) or people:N (the play HUD with N people counted);\n"
            "                        needs --screenshot; fails if M never comes\n"
            "  --keys K@S,...        press debug key K at S seconds of the run (as --seconds counts):\n"
@@ -226,6 +228,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                 o.screenshotOn = ScreenshotMoment::News;
             else if (v == "hazard")
                 o.screenshotOn = ScreenshotMoment::Hazard;
+            else if (v == "hero")
+                o.screenshotOn = ScreenshotMoment::Hero;
+            else if (v == "field")
+                o.screenshotOn = ScreenshotMoment::Field;
             else if (v == "debug")
                 o.screenshotOn = ScreenshotMoment::Debug;
             else if (v.rfind("people:", 0) == 0) {
@@ -237,7 +243,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                 o.screenshotOn = ScreenshotMoment::People;
                 o.screenshotPeople = std::stoi(count);
             } else
-                return fail("--screenshot-on must be tutorial, bubble, win, news, hazard, debug or people:N, got " + quoted);
+                return fail("--screenshot-on must be tutorial, bubble, win, news, hazard, hero, field, debug or people:N, got " + quoted);
         } else if (name == "--keys") {
             std::string why;
             if (!ParseKeys(v, o.keys, why)) return fail("--keys: " + why + ", in " + quoted);

@@ -1,11 +1,15 @@
 #include "content/hero_prefabs.h"
 
+#include <cstdint>
+
 #include "engine/core/game_object.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/look_at_constraint.h"
 #include "engine/render/shape_renderer.h"
 #include "events/hero.h"
 #include "events/hero_field.h"
+#include "events/lookat_main.h"
 
 namespace game {
 namespace {
@@ -27,27 +31,47 @@ ShapeRenderer* Part(const char* name, engine::Transform& parent, Vec3 position, 
 }
 
 // [Units: wu] The bubble floats this far over the figure, and is picked a little wider than it is drawn.
-constexpr float kBubbleHeight = 6;
-constexpr float kBubbleRadius = 3.2f;
+constexpr float kBubbleHeight = 8;
+constexpr float kBubbleRadius = 2.2f;
 constexpr float kPickMargin = 1.2f;
+// The figures are drawn larger than people: they fly high over them, seen from far above.
+constexpr float kFigureScale = 1.6f;
 
 // What tells the heroes apart.
+enum class Back : uint8_t { Cape, BatWings, Wings };
 struct HeroLook {
     const char* name;
     const char* message;
-    Color body, cape, skin, emblem, glass;
+    Color body, back, skin, emblem, glass;
     Shape emblemShape;
+    Back backKind;
 };
 
-// A figure flying head first along its local x axis: a body lying along x, a head in front, a cape
-// behind; the emblem on its chest.
+// A figure flying head first along its local x axis, made to read from above: a body lying along x, the
+// head in front, and on its back a cape trailing behind, bat wings or feathered wings spread to the sides,
+// with the emblem between them.
 void Figure(engine::Transform& root, const HeroLook& look) {
     GameObject* model = GameObject::Create("Model", &root);
     engine::Transform& m = model->transform();
-    Part("Body", m, {0, 0, 0}, {3.0f, 1.2f, 1.3f}, Shape::Sphere, look.body);
-    Part("Head", m, {1.9f, 0.2f, 0}, {1.1f, 1.1f, 1.1f}, Shape::Sphere, look.skin);
-    Part("Cape", m, {-0.6f, 0.55f, 0}, {3.0f, 0.15f, 2.4f}, Shape::Cube, look.cape);
-    Part("Emblem", m, {0.3f, 0.7f, 0}, {0.8f, 0.8f, 0.8f}, look.emblemShape, look.emblem);
+    m.SetLocalScale(Vec3::One() * kFigureScale);
+    Part("Body", m, {0, 0, 0}, {2.6f, 1.1f, 1.3f}, Shape::Sphere, look.body);
+    Part("Head", m, {1.75f, 0.25f, 0}, {1.1f, 1.1f, 1.1f}, Shape::Sphere, look.skin);
+    switch (look.backKind) {
+        case Back::Cape:
+            Part("Cape", m, {-1.9f, 0.35f, 0}, {2.4f, 0.12f, 1.7f}, Shape::Cube, look.back);
+            break;
+        case Back::BatWings:
+            for (float side : {-1.0f, 1.0f}) {
+                Part("Wing", m, {-0.3f, 0.3f, side * 1.9f}, {1.6f, 0.12f, 2.6f}, Shape::Pyramid, look.back);
+                Part("Ear", m, {1.8f, 0.85f, side * 0.3f}, {0.3f, 0.6f, 0.3f}, Shape::Pyramid, look.body);
+            }
+            break;
+        case Back::Wings:
+            for (float side : {-1.0f, 1.0f})
+                Part("Wing", m, {-0.3f, 0.45f, side * 1.5f}, {1.3f, 0.15f, 2.1f}, Shape::Sphere, look.back);
+            break;
+    }
+    Part("Emblem", m, {0.1f, 0.65f, 0}, {0.8f, 0.8f, 0.8f}, look.emblemShape, look.emblem);
 }
 
 // The tap target: a glass ball with the hero's emblem inside, on the "Bubble" layer, hidden until a pass.
@@ -61,7 +85,10 @@ GameObject* Bubble(engine::Transform& root, Hero& hero, const HeroLook& look) {
     pop->coll = pick;
     pop->hero = &hero;
     engine::Transform& b = bubble->transform();
-    Part("Inside", b, {}, Vec3::One() * kBubbleRadius * 1.1f, look.emblemShape, look.emblem);
+    // The emblem inside turns to the player, as a bubble's baby does.
+    GameObject* inside = &Part("Inside", b, {}, Vec3::One() * kBubbleRadius * 1.1f, look.emblemShape, look.emblem)->gameObject();
+    inside->AddComponent<engine::LookAtConstraint>();
+    inside->AddComponent<LookatMain>();
     Part("Glass", b, {}, Vec3::One() * kBubbleRadius * 2, Shape::Sphere, look.glass);
     auto* sparkle = Part("Sparkle", b, {}, Vec3::One() * kBubbleRadius, Shape::Spark, {1, 1, 0.85f, 1});
     sparkle->motion = engine::ParticleMotion::Rise;
@@ -77,7 +104,7 @@ GameObject* Bubble(engine::Transform& root, Hero& hero, const HeroLook& look) {
 // The line object at the hero's hands and the cylinder that draws its beam.
 BeamLine* Beam(engine::Transform& root, Color color, float width) {
     GameObject* o = GameObject::Create("Beam", &root);
-    o->transform().SetLocalPosition({1.2f, -0.6f, 0});
+    o->transform().SetLocalPosition(Vec3{1.2f, -0.6f, 0} * kFigureScale);
     auto* beam = o->AddComponent<BeamLine>();
     beam->width = width;
     beam->ray = Part("Ray", o->transform(), {}, Vec3::One(), Shape::Cylinder, color);
@@ -125,21 +152,21 @@ void HeroPrefabs::Build(engine::Transform& holder) {
     GameObject* patrol = GameObject::Create("Patrol", &holder);
     patrol->AddComponent<HeroPatrol>();
 
-    const HeroLook cupid{kCupid, "Love is in the air", {1.0f, 0.75f, 0.85f, 1}, {1, 1, 1, 1}, kSkin,
-                         {0.95f, 0.2f, 0.45f, 1}, {1.0f, 0.8f, 0.9f, 0.35f}, Shape::Heart};
+    const HeroLook cupid{kCupid, "Love is in the air", {1.0f, 0.6f, 0.75f, 1}, {1, 1, 1, 1}, kSkin,
+                         {0.95f, 0.15f, 0.4f, 1}, {1.0f, 0.8f, 0.9f, 0.35f}, Shape::Heart, Back::Wings};
     Hero* c = MakeHero<CupidField>(holder, patrol, cupid, 10, 15);
     // Cupid's field shows as hearts around it; each woman it reaches gets her own hearts too.
     c->field->aura = Aura(c->transform(), Shape::Heart, {1.0f, 0.35f, 0.6f, 1}, 14, 14);
 
-    const HeroLook bat{kBat, "Catch the murderers", {0.18f, 0.18f, 0.22f, 1}, {0.08f, 0.08f, 0.1f, 1}, kSkin,
-                       {1.0f, 0.85f, 0.2f, 1}, {0.6f, 0.55f, 0.8f, 0.35f}, Shape::Pyramid};
+    const HeroLook bat{kBat, "Catch the murderers", {0.2f, 0.2f, 0.26f, 1}, {0.3f, 0.12f, 0.4f, 1}, kSkin,
+                       {1.0f, 0.85f, 0.2f, 1}, {0.6f, 0.55f, 0.8f, 0.35f}, Shape::Sphere, Back::BatWings};
     Hero* b = MakeHero<BatField>(holder, patrol, bat, 3, 0);
     auto* batField = static_cast<BatField*>(b->field.Get());
     batField->lineRenderer = Beam(b->transform(), {0.75f, 0.45f, 1.0f, 0.85f}, 0.5f);
     batField->aura = Aura(b->transform(), Shape::Spark, {0.7f, 0.5f, 1.0f, 1}, 10, 6);
 
     const HeroLook super{kSuperHero, "Clear the skies of danger", {0.2f, 0.35f, 0.9f, 1}, {0.95f, 0.2f, 0.2f, 1},
-                         kSkin, {1.0f, 0.85f, 0.2f, 1}, {0.7f, 0.85f, 1.0f, 0.35f}, Shape::Spark};
+                         kSkin, {1.0f, 0.85f, 0.2f, 1}, {0.7f, 0.85f, 1.0f, 0.35f}, Shape::Sphere, Back::Cape};
     Hero* s = MakeHero<SuperField>(holder, patrol, super, 2, 35);
     auto* superField = static_cast<SuperField*>(s->field.Get());
     superField->lineRenderer = Beam(s->transform(), {1.0f, 0.95f, 0.55f, 0.9f}, 0.7f);
