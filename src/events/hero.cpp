@@ -231,8 +231,9 @@ void HeroPatrol::Update() {
     const float a = angle_ * engine::kDeg2Rad;
     const Vec3 at{centre_.x + std::cos(a) * circleRadius, Hero::kFlightHeight, centre_.z + std::sin(a) * circleRadius};
     transform().SetPosition(at);
-    // Heading along the circle, so a rider faces where it flies.
-    transform().SetRotation(engine::Quat::LookRotation(Vec3{-std::sin(a), 0, std::cos(a)}, Vec3::Up()));
+    // A rider's right (its head, for the flying figures) points along the circle, as on a pass.
+    const Vec3 along{-std::sin(a), 0, std::cos(a)};
+    transform().SetRotation(engine::Quat::LookRotation(Vec3{-along.z, 0, along.x}, Vec3::Up()));
 }
 
 // ---- UnlockableHero ------------------------------------------------------------------------------------
