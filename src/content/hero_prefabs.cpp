@@ -37,8 +37,9 @@ constexpr float kPickMargin = 1.2f;
 // The figures are drawn larger than people: they fly high over them, seen from far above.
 constexpr float kFigureScale = 1.6f;
 
-// What tells the heroes apart.
+/// What a hero wears on its back.
 enum class Back : uint8_t { Cape, BatWings, Wings };
+/// What tells the heroes apart.
 struct HeroLook {
     const char* name;
     const char* message;
