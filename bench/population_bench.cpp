@@ -28,9 +28,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
-#include "events/speedup_area.h"
 #include "events/hazard_stats.h"
+#include "events/hero_field.h"
 #include "events/infection.h"
+#include "events/speedup_area.h"
 #include "population/human.h"
 #include "population/people_system.h"
 #include "population/poppable_bubble.h"
@@ -370,6 +371,75 @@ void BM_HazardFrame(benchmark::State& state) {
 BENCHMARK(BM_HazardFrame)
     ->Args({4000, 0})
     ->Args({4000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kMeasuredFrames);
+
+// The heroes' fields over the same crowd, against the crowd alone (fields 0): the bat and the super hero
+// looking for a target every frame and finding none (fields 1), and with them cupid casting every 10 s over
+// the crowd's middle (fields 2), whose magic pregnancies then give the crowd more to do. "idle" frames are
+// those in which no field cast.
+void BM_HeroFieldFrame(benchmark::State& state) {
+    const int people = static_cast<int>(state.range(0));
+    const int mode = static_cast<int>(state.range(1));
+    const bool fields = mode > 0;
+    Scene scene(people, true);
+    for (int f = 0; f < kWarmUpFrames; ++f) scene.Step();
+    std::vector<HeroField*> made;
+    if (fields) {
+        const PopulationGrid& grid = Human::Grid();
+        const Vec3 middle{(grid.PopMinX + grid.PopMaxX) * 0.5f, 20, (grid.PopMinZ + grid.PopMaxZ) * 0.5f};
+        auto add = [&](HeroField* f, float cooldown, float radius) {
+            f->cooldownDuration = cooldown;
+            f->radius = radius;
+            made.push_back(f);
+        };
+        engine::GameObject* o = engine::GameObject::Create("Fields");
+        o->transform().SetPosition(middle);
+        if (mode == 2) add(o->AddComponent<CupidField>(), 10, 15);
+        add(o->AddComponent<BatField>(), 3, 0);
+        add(o->AddComponent<SuperField>(), 2, 35);
+    }
+    auto casts = [&made] {
+        int n = 0;
+        for (HeroField* f : made) n += f->casts();
+        return n;
+    };
+    std::vector<double> ms;
+    size_t idleFrames = 0, idleAllocations = 0, idleAllocatingFrames = 0, allocations = 0;
+    for (auto _ : state) {
+        const int before = casts();
+        const Scene::Frame f = scene.Step();
+        state.SetIterationTime(f.ms / 1000.0);
+        ms.push_back(f.ms);
+        allocations += f.allocations;
+        if (casts() != before) continue;
+        ++idleFrames;
+        idleAllocations += f.allocations;
+        idleAllocatingFrames += f.allocations > 0;
+    }
+    const double frames = static_cast<double>(ms.size());
+    state.counters["alive"] = scene.Alive();
+    state.counters["ms_p50"] = bench::Percentile(ms, 0.5);
+    state.counters["ms_p90"] = bench::Percentile(ms, 0.9);
+    state.counters["ms_p99"] = bench::Percentile(ms, 0.99);
+    state.counters["casts"] = casts();
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["idle_allocs_per_frame"] =
+        idleFrames ? static_cast<double>(idleAllocations) / static_cast<double>(idleFrames) : 0.0;
+    state.counters["idle_allocating_frames%"] =
+        idleFrames ? 100.0 * static_cast<double>(idleAllocatingFrames) / static_cast<double>(idleFrames) : 0.0;
+    if (scene.state() != GameState::Game) state.SkipWithError("the scene left the Game state");
+    const char* label[] = {"no fields", "bat and super fields looking", "cupid, bat and super fields on"};
+    state.SetLabel(std::string("fr, ") + label[mode]);
+}
+BENCHMARK(BM_HeroFieldFrame)
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Args({2000, 2})
+    ->Args({6000, 0})
+    ->Args({6000, 1})
+    ->Args({6000, 2})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kMeasuredFrames);

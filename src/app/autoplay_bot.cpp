@@ -1,5 +1,6 @@
 #include "app/autoplay_bot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "engine/ui/ui_event_system.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "engine/physics/collider.h"
 #include "game/win_ui.h"
 #include "ui/ad_card_view.h"
 #include "ui/ad_check.h"
@@ -139,7 +141,8 @@ bool AutoplayBot::HandleModal() {
         if (check->visible()) {
             engine::GameObject* panel = check->panel ? check->panel.Get() : &check->gameObject();
             engine::GameObject* card = check->popUp ? check->popUp.Get() : panel;
-            if (!check->adInProgress() && FullSize(card->transform())) {
+            // A pop-up that is shrinking away overshoots its full size first: it is not asking any more.
+            if (check->awaitingAnswer() && FullSize(card->transform())) {
                 if (TapButton(ChildButton(*panel, acceptNextOffer_ ? "Accept" : "Decline")))
                     acceptNextOffer_ = !acceptNextOffer_;
             }
@@ -196,6 +199,37 @@ bool AutoplayBot::TapSpeedup() {
         if (engine::UIEventSystem::IsPointerOverUI(spot)) continue;
         Tap(spot);
         ++taps_;
+        return true;
+    }
+    return false;
+}
+
+bool AutoplayBot::TapFlyingHero() {
+    engine::Camera* camera = engine::Camera::main();
+    engine::EngineLoop* loop = engine::EngineLoop::Current();
+    if (!camera || !loop) return false;
+    for (const engine::Ref<HeroBubble>& ref : heroBubbles_.Get(loop->scene())) {
+        HeroBubble* b = ref.Get();
+        if (!SceneList<HeroBubble>::Usable(*b) || !b->coll || !b->coll->enabled()) continue;
+        const Hero* hero = b->hero.Get();
+        if (!hero) continue;
+        // Every other pass the bot sees is let go by, so the hazards still get their chance.
+        const PassSeen pass{hero, hero->flights()};
+        auto seen = std::find_if(passesSeen_.begin(), passesSeen_.end(),
+                                 [hero](const PassSeen& p) { return p.hero == hero; });
+        if (seen == passesSeen_.end()) seen = passesSeen_.insert(passesSeen_.end(), {hero, -1, false});
+        if (seen->flight != pass.flight) {
+            seen->flight = pass.flight;
+            seen->tap = (passesCounted_++ % 2) == 0;
+        }
+        if (!seen->tap) continue;
+        const engine::Vec3 p = camera->WorldToScreenPoint(b->transform().position());
+        if (!OnScreen(p)) continue;
+        const engine::Vec2 s{p.x, p.y};
+        // A player taps what they see: not where the interface covers it.
+        if (engine::UIEventSystem::IsPointerOverUI(s)) continue;
+        Tap(s);
+        ++heroTaps_;
         return true;
     }
     return false;
@@ -269,7 +303,7 @@ void AutoplayBot::BeforeFrame() {
     }
     if (current != GameState::Game) return;
 
-    if (TakeHeroOffer()) {
+    if (TakeHeroOffer() || TapFlyingHero()) {
         nextActionTime_ = now + interval_;
         return;
     }

@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "events/hero.h"
 #include "game/win_ui.h"
 #include "population/click_popper.h"
 #include "population/poppable_bubble.h"
@@ -29,13 +30,14 @@ namespace game {
 
 class GameStateService;
 
-/// Taps birth bubbles (or swipes over money bubbles) once they have stood grown for a player's reaction
-/// time, follows the tutorial and buys the upgrades it can afford, takes an upgrade's advertisement offer
-/// now and then, answers the ad-offer pop-up (accepting and declining in turn), collects offline earnings
-/// (with and without the advertisement in turn), closes interstitial cards and takes the win screen's
-/// button; answers every other news flash with its hero (and always the free one),
-/// takes every global hero offer and every bonus offer once it has slid in (watching the advertisement
-/// after the free first use), and taps the speed-up zone when its prompt invites it and no bubble is up.
+/// Taps birth bubbles (or swipes over money bubbles) once they have stood grown for a player's reaction time,
+/// follows the tutorial and buys the upgrades it can afford, takes an upgrade's advertisement offer now and
+/// then, answers the ad-offer pop-up (accepting and declining in turn), collects offline earnings (with and
+/// without the advertisement in turn), closes interstitial cards and takes the win screen's button; answers
+/// every other news flash with its hero (and always the free one), takes every global hero offer and every
+/// bonus offer once it has slid in (watching the advertisement after the free first use), taps the speed-up
+/// zone when its prompt invites it and no bubble is up, and taps the bubble of every other flying hero's pass
+/// it sees (the ad-offer pop-up's turns of accepting and declining then call every other one of those).
 class AutoplayBot {
 public:
     /// `tapsPerSecond` limits the bot to a pace a quick player keeps up.
@@ -47,6 +49,7 @@ public:
     int taps() const { return taps_; }
     int clicks() const { return clicks_; }
     int purchases() const { return purchases_; }
+    int heroTaps() const { return heroTaps_; }
 
     /// Real seconds between two upgrade advertisements the bot agrees to watch.
     static constexpr float kOfferPause = 60.0f;
@@ -103,6 +106,8 @@ private:
     bool TakeBonus();
     /// Taps an empty spot of the playfield when a speed-up zone's prompt is fully shown.
     bool TapSpeedup();
+    /// Taps the bubble of a flying hero in view.
+    bool TapFlyingHero();
     /// Taps the button if a press on its centre would reach it now.
     bool TapButton(engine::UIButton* button);
     void Tap(engine::Vec2 screen);
@@ -116,6 +121,7 @@ private:
     int taps_ = 0;
     int clicks_ = 0;
     int purchases_ = 0;
+    int heroTaps_ = 0;
     float lastOfferTaken_ = -kOfferPause;
     bool acceptNextOffer_ = true;
     bool rewardNextOffline_ = true;
@@ -128,6 +134,15 @@ private:
     SceneList<ClickPopper> clickPoppers_;
     SceneList<BonusButton> bonusButtons_;
     SceneList<SpeedupArea> speedupAreas_;
+    SceneList<HeroBubble> heroBubbles_;
+    // Whether the bot taps a hero's current pass (decided when the pass is first seen).
+    struct PassSeen {
+        const Hero* hero = nullptr;
+        int flight = -1;
+        bool tap = false;
+    };
+    std::vector<PassSeen> passesSeen_;
+    int passesCounted_ = 0;
 };
 
 }  // namespace game

@@ -86,6 +86,8 @@ const char* MomentName(ScreenshotMoment moment) {
         case ScreenshotMoment::News: return "news";
         case ScreenshotMoment::Hazard: return "hazard";
         case ScreenshotMoment::Bonus: return "bonus";
+        case ScreenshotMoment::Hero: return "hero";
+        case ScreenshotMoment::Field: return "field";
     }
     return "?";
 }
@@ -121,8 +123,9 @@ std::string UsageText() {
            "  --report FILE         write a JSON report on exit\n"
            "  --screenshot FILE     save a PNG of the last frame before exit (windowed)\n"
            "  --screenshot-on M     end the run on the first frame showing M and save that one:\n"
-           "                        tutorial, bubble, win, news, hazard, bonus, debug (the options panel, opened by\n"
-           "                        the run) or people:N (the play HUD with N people counted);\n"
+           "                        tutorial, bubble, win, news, hazard, bonus, hero, field, debug (the\n"
+           "                        options panel, opened by the run) or people:N (the play HUD with N\n"
+           "                        people counted);\n"
            "                        needs --screenshot; fails if M never comes\n"
            "  --keys K@S,...        press debug key K at S seconds of the run (as --seconds counts):\n"
            "                        R reload, N next, P previous, C, B, V, J wipe the progress; F1 or ` the panel\n"
@@ -229,6 +232,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                 o.screenshotOn = ScreenshotMoment::Hazard;
             else if (v == "bonus")
                 o.screenshotOn = ScreenshotMoment::Bonus;
+            else if (v == "hero")
+                o.screenshotOn = ScreenshotMoment::Hero;
+            else if (v == "field")
+                o.screenshotOn = ScreenshotMoment::Field;
             else if (v == "debug")
                 o.screenshotOn = ScreenshotMoment::Debug;
             else if (v.rfind("people:", 0) == 0) {
@@ -240,7 +247,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                 o.screenshotOn = ScreenshotMoment::People;
                 o.screenshotPeople = std::stoi(count);
             } else
-                return fail("--screenshot-on must be tutorial, bubble, win, news, hazard, bonus, debug or people:N, got " + quoted);
+                return fail("--screenshot-on must be tutorial, bubble, win, news, hazard, bonus, hero, field, debug or people:N, got " + quoted);
         } else if (name == "--keys") {
             std::string why;
             if (!ParseKeys(v, o.keys, why)) return fail("--keys: " + why + ", in " + quoted);

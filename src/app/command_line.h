@@ -23,6 +23,8 @@ enum class ScreenshotMoment {
     News,      ///< the news flash fully grown with its picture and hero button
     Hazard,    ///< a storm, a UFO or a meteor's impact on screen
     Bonus,     ///< a bonus offer slid in and at rest
+    Hero,      ///< a flying hero crossing the country with its bubble
+    Field,     ///< a hero's field acting: a beam drawn, or cupid's hearts just cast
 };
 
 /// A key pressed at a time of the run, given with --keys.

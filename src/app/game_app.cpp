@@ -261,6 +261,8 @@ void GameApp::FillReport(RunReport& r) {
     r.heroesSummoned = hazards.heroesSummoned;
     r.bonusesTaken = BonusButton::BonusesTaken();
     r.speedupTaps = SpeedupArea::AcceptedTaps();
+    r.heroFlights = hazards.heroFlights;
+    r.heroesCalled = hazards.heroesCalled;
     const ABManager& ab = s_->container.Resolve<ABManager>();
     if (ab.loaded()) {
         const RemoteValue* features = ab.values().Find("features");

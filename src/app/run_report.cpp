@@ -27,6 +27,8 @@ std::string RunReport::ToJson() const {
     j["heroesSummoned"] = heroesSummoned;
     j["bonusesTaken"] = bonusesTaken;
     j["speedupTaps"] = speedupTaps;
+    j["heroFlights"] = heroFlights;
+    j["heroesCalled"] = heroesCalled;
     j["features"] = features ? nlohmann::ordered_json(*features) : nlohmann::ordered_json(nullptr);
     auto optional = [](const std::optional<double>& v) {
         return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);

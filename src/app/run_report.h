@@ -34,6 +34,9 @@ public:
     /// The player's helpers: bonuses granted, speed-up taps accepted.
     long long bonusesTaken = 0;
     long long speedupTaps = 0;
+    /// Flying heroes: passes begun, and heroes called by an advertisement.
+    long long heroFlights = 0;
+    long long heroesCalled = 0;
     /// The A/B "features" text in force (after the debug marker files); absent while the fetch had not ended.
     std::optional<std::string> features;
     /// Where the --screenshot-on moment is to be looked at, in screenshot pixels; absent otherwise.

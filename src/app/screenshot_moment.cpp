@@ -17,11 +17,14 @@
 #include "engine/ui/ui_text.h"
 #include "events/environmental_hazard.h"
 #include "events/hazard_info.h"
+#include "events/hero.h"
+#include "events/hero_field.h"
 #include "events/hunters.h"
 #include "events/meteor.h"
 #include "game/win_ui.h"
 #include "population/poppable_bubble.h"
 #include "ui/bonus_button.h"
+#include "ui/ad_check.h"
 #include "ui/buy_button.h"
 #include "ui/game_mode_ui_view.h"
 #include "ui/game_ui.h"
@@ -165,6 +168,7 @@ std::optional<MomentFocus> HazardMoment(const engine::Scene& scene) {
     }
     return std::nullopt;
 }
+
 // A bonus offer slid in and at rest, with the play HUD at full size and nothing modal over it.
 std::optional<MomentFocus> BonusMoment(const engine::Scene& scene) {
     if (NewsFlash::instance() && NewsFlash::instance()->displaying()) return std::nullopt;
@@ -181,6 +185,60 @@ std::optional<MomentFocus> BonusMoment(const engine::Scene& scene) {
         if (b->transform().localScale().x < kFullScale) continue;                       // mid-bounce
         const auto* rect = slider->GetComponent<engine::RectTransform>();
         if (rect) return MomentFocus{rect->ScreenCenter()};
+    }
+    return std::nullopt;
+}
+
+// Where a world point shows, when it is in the middle of the window (not at its sides, where the HUD and the
+// offers are, nor in the lowest part, just over the upgrade buttons) and no interface covers it.
+std::optional<engine::Vec2> InView(const engine::Scene& scene, engine::Vec3 world) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return std::nullopt;
+    const float width = static_cast<float>(engine::Screen::width());
+    const float height = static_cast<float>(engine::Screen::height());
+    const engine::Vec3 p = camera->WorldToScreenPoint(world);
+    if (p.z <= 0 || p.x < 0.2f * width || p.x > 0.8f * width || p.y < 0.2f * height || p.y > 0.7f * height)
+        return std::nullopt;
+    const engine::Vec2 focus{p.x, p.y};
+    if (BehindInterface(scene, focus)) return std::nullopt;
+    return focus;
+}
+
+bool ModalUp() {
+    const AdCheck* check = AdCheck::Instance();
+    return (check && check->visible()) || (NewsFlash::instance() && NewsFlash::instance()->displaying());
+}
+
+// A flying hero on its pass, it and its bubble in view.
+std::optional<MomentFocus> HeroMoment(const engine::Scene& scene) {
+    if (ModalUp()) return std::nullopt;
+    std::vector<Hero*> heroes;
+    scene.FindObjectsOfType(heroes);
+    for (const Hero* hero : heroes) {
+        const engine::GameObject* bubble = hero->bubble.Get();
+        if (hero->phase() != Hero::Phase::Crossing || !bubble || !bubble->activeInHierarchy()) continue;
+        if (!InView(scene, hero->transform().position())) continue;
+        if (std::optional<engine::Vec2> at = InView(scene, bubble->transform().position())) return MomentFocus{*at};
+    }
+    return std::nullopt;
+}
+
+// A beam drawn onto its target, or cupid just after a cast (its hearts and the spells' hearts), in view.
+std::optional<MomentFocus> FieldMoment(const engine::Scene& scene) {
+    if (ModalUp()) return std::nullopt;
+    std::vector<BeamLine*> beams;
+    scene.FindObjectsOfType(beams);
+    for (const BeamLine* beam : beams) {
+        if (!beam->shown() || engine::Vec3::Distance(beam->from(), beam->to()) < 1) continue;
+        if (!InView(scene, beam->from())) continue;
+        if (std::optional<engine::Vec2> at = InView(scene, beam->to())) return MomentFocus{*at};
+    }
+    std::vector<CupidField*> cupids;
+    scene.FindObjectsOfType(cupids);
+    for (const CupidField* cupid : cupids) {
+        // The spell's hearts last a second from the cast.
+        if (!cupid->enabled() || cupid->casts() == 0 || cupid->cooldown() < cupid->cooldownDuration - 0.8f) continue;
+        if (std::optional<engine::Vec2> at = InView(scene, cupid->transform().position())) return MomentFocus{*at};
     }
     return std::nullopt;
 }
@@ -205,6 +263,10 @@ std::optional<MomentFocus> FindMoment(ScreenshotMoment moment, const engine::Sce
             return HazardMoment(scene);
         case ScreenshotMoment::Bonus:
             return BonusMoment(scene);
+        case ScreenshotMoment::Hero:
+            return HeroMoment(scene);
+        case ScreenshotMoment::Field:
+            return FieldMoment(scene);
     }
     return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include "content/camera_rig.h"
 #include "content/debug_tools.h"
 #include "content/hazard_prefabs.h"
+#include "content/hero_prefabs.h"
 #include "content/hud_scene.h"
 #include "content/landmarks.h"
 #include "content/nav_mesh_loader.h"
@@ -30,6 +31,7 @@
 #include "game/banner_controller.h"
 #include "game/landmark_presenter.h"
 #include "game/map_area.h"
+#include "events/hero.h"
 #include "events/world_event_manager.h"
 #include "population/click_popper.h"
 #include "population/human.h"
@@ -133,8 +135,17 @@ void BuildArea(const Level& level, const engine::LevelGround& ground) {
         founder->GetComponent<Human>()->firstHuman = true;
         founder->SetActive(false);  // Human.Init wakes the founders when the area starts
     }
+    // The flying heroes' holder stands over the middle of the country at flight height, so their passes
+    // cross it; the area start-up switches it on.
+    Vec3 lo = mesh->positions.empty() ? Vec3{} : mesh->positions[0], hi = lo;
+    for (Vec3 p : mesh->positions) {
+        lo = {std::min(lo.x, p.x), 0, std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), 0, std::max(hi.z, p.z)};
+    }
     GameObject* heroFields = GameObject::Create(MapArea::kHeroFieldsName, &area->transform());
+    heroFields->transform().SetLocalPosition({(lo.x + hi.x) * 0.5f, Hero::kFlightHeight, (lo.z + hi.z) * 0.5f});
     heroFields->SetActive(false);
+    HeroPrefabs::Build(heroFields->transform());
 
     // The landmark stands beside where the country was founded and rises with it; its outline stands
     // there from the area's start until it rises.

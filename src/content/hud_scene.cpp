@@ -7,6 +7,7 @@
 #include "content/ui_skins.h"
 #include "economy/hud_link.h"
 #include "content/hazard_hud.h"
+#include "content/hero_prefabs.h"
 #include "content/ui_build.h"
 #include "economy/offline_earnings.h"
 #include "engine/core/game_object.h"
@@ -292,6 +293,9 @@ AdCheck* BuildAdCheck(Transform* canvas) {
         "emoji:1f489", "emoji:1f3f9", "emoji:1f498", "emoji:1f987", "emoji:1f9b8", "emoji:1f381"};
     for (const char* sprite : pictures)
         check->sprites.push_back(Icon("Picture", c, {0.5f, 1}, 300, {0, -210}, sprite));
+    // The heroes ask for their picture by their name.
+    check->spriteNames = {"Doctor", "Zombie hunter", HeroPrefabs::kCupid, HeroPrefabs::kBat, HeroPrefabs::kSuperHero,
+                          "Bonus"};
     check->text = Label(Rect("Message", c, {0.5f, 0.5f}, {760, 220}, {0, -60}), "", 50, kTextDark, true);
     engine::Ref<AdCheck> ref(check);
     GameObject* accept = Button("Accept", c, {0.5f, 0}, {560, 140}, {0, 270}, kGreen, "Watch ad", [ref] {

@@ -8,12 +8,15 @@ namespace game {
 class GameplayService;
 class Human;
 
-/// How many hazards were announced and created, people they killed and heroes summoned in this run.
+/// How many hazards were announced and created, people they killed and heroes summoned in this run; how
+/// many passes the flying heroes began and how many of them were called by an advertisement.
 struct HazardStats {
     int64_t announced = 0;
     int64_t spawned = 0;
     int64_t deaths = 0;
     int64_t heroesSummoned = 0;
+    int64_t heroFlights = 0;
+    int64_t heroesCalled = 0;
     /// Restarts the area when a hazard has killed its last person (set by the world events).
     GameplayService* gameplay = nullptr;
 

@@ -1,5 +1,7 @@
 #include "ui/ad_check.h"
 
+#include <algorithm>
+
 #include "economy/outside_services.h"
 #include "economy/timed_interstitial.h"
 #include "engine/core/game_object.h"
@@ -13,7 +15,10 @@
 namespace game {
 namespace tw = engine::tween;
 
-void AdCheck::Awake() { instance_ = this; }
+void AdCheck::Awake() {
+    instance_ = this;
+    IHeroAdOffer::SetCurrent(this);
+}
 
 void AdCheck::Start() {
     // Someone may have opened it in the frame it was made; that pop-up stays.
@@ -22,6 +27,7 @@ void AdCheck::Start() {
 
 void AdCheck::OnDestroy() {
     if (instance_.Get() == this) instance_.Reset();
+    IHeroAdOffer::ClearCurrent(this);
     EaseOutPause();
 }
 
@@ -51,6 +57,18 @@ void AdCheck::Show(const std::string& message, size_t image, Callback callback) 
     tween_ = tw::DOScale(card, 1.0f, kTweenSeconds).SetUpdate(true);
     EaseOutPause();
     timeHandle_ = TimeManager::PauseGame(0);
+}
+
+size_t AdCheck::PictureIndex(const std::string& name) const {
+    const auto it = std::find(spriteNames.begin(), spriteNames.end(), name);
+    if (it == spriteNames.end() || static_cast<size_t>(it - spriteNames.begin()) >= sprites.size())
+        return sprites.size();
+    return static_cast<size_t>(it - spriteNames.begin());
+}
+
+void AdCheck::ShowHeroOffer(const std::string& message, const std::string& picture,
+                            std::function<void(bool)> callback) {
+    Show(message, PictureIndex(picture), std::move(callback));
 }
 
 void AdCheck::Accept() {

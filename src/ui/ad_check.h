@@ -13,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/tween/tween_handle.h"
+#include "events/hero_offer.h"
 
 namespace engine {
 class GameObject;
@@ -25,7 +26,7 @@ namespace game {
 class TimeHandle;
 
 /// The ad-offer pop-up other parts of the game open with Show.
-class AdCheck : public engine::Component {
+class AdCheck : public engine::Component, public IHeroAdOffer {
 public:
     using Callback = std::function<void(bool rewarded)>;
 
@@ -35,6 +36,8 @@ public:
     /// hidden, and the card inside it that grows and shrinks (the panel itself when unset).
     engine::Ref<engine::UIText> text;
     std::vector<engine::Ref<engine::UIImage>> sprites;
+    /// The name of each picture of `sprites` (same order), by which callers such as the heroes ask for one.
+    std::vector<std::string> spriteNames;
     engine::Ref<engine::GameObject> panel;
     engine::Ref<engine::GameObject> popUp;
 
@@ -45,6 +48,11 @@ public:
     /// hears true when an advertisement was watched to its reward, false otherwise. Ignored while open.
     /// An `image` outside `sprites` shows no picture (and logs an error).
     void Show(const std::string& message, size_t image, Callback callback);
+    /// The index of the picture named `name`, or sprites.size() (no picture) when none has that name.
+    size_t PictureIndex(const std::string& name) const;
+    /// Show with the picture named `picture`.
+    void ShowHeroOffer(const std::string& message, const std::string& picture,
+                       std::function<void(bool)> callback) override;
     /// The watch button: plays a rewarded advertisement, or declines when none is ready.
     void Accept();
     /// The no-thanks button: the callback hears false and the pop-up closes.
@@ -54,6 +62,8 @@ public:
 
     /// True from Show until the pop-up has finished closing.
     bool visible() const { return visible_; }
+    /// Open and not yet answered (neither accepted nor declined).
+    bool awaitingAnswer() const { return visible_ && !answered_; }
     /// True while the advertisement started by Accept runs.
     bool adInProgress() const { return adRequest_ != 0; }
 

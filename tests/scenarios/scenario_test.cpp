@@ -140,6 +140,10 @@ TEST(Scenario, HazardsAreAnnouncedKillAndAreFoughtWhileTheBotStillWins) {
     EXPECT_GE(r.report["heroesSummoned"].get<int>(), 2) << r.report.dump(2);
     EXPECT_GE(r.report["levelsWon"].get<int>(), 3) << r.report.dump(2);
     EXPECT_EQ(ReadFile(dir.path() / "save6" / "firstfreeHero"), "false");
+    // The flying heroes cross the sky; the bot taps those it sees and watches every other offer's ad.
+    EXPECT_GT(r.report["heroFlights"].get<int>(), 3) << r.report.dump(2);
+    EXPECT_GT(r.report["heroesCalled"].get<int>(), 0) << r.report.dump(2);
+    EXPECT_LT(r.report["heroesCalled"].get<int>(), r.report["heroFlights"].get<int>()) << r.report.dump(2);
 }
 
 TEST(Scenario, WithoutAdvertisementsOnlyFreeHeroesCome) {
@@ -153,6 +157,9 @@ TEST(Scenario, WithoutAdvertisementsOnlyFreeHeroesCome) {
     EXPECT_LE(r.report["heroesSummoned"].get<int>(), 2) << r.report.dump(2);
     // The same for the bonuses: the free first of each kind, and no offer after it without an advertisement.
     EXPECT_EQ(r.report["bonusesTaken"].get<int>(), 3) << r.report.dump(2);
+    // The flying heroes still cross the sky and are tapped, but none can be called.
+    EXPECT_GT(r.report["heroFlights"].get<int>(), 0) << r.report.dump(2);
+    EXPECT_EQ(r.report["heroesCalled"].get<int>(), 0) << r.report.dump(2);
 }
 
 TEST(Scenario, TheBotTakesBonusesAndTapsTheSpeedupZoneWhileItWins) {
@@ -166,6 +173,9 @@ TEST(Scenario, TheBotTakesBonusesAndTapsTheSpeedupZoneWhileItWins) {
     EXPECT_GE(r.report["levelsWon"].get<int>(), 3) << r.report.dump(2);
     for (const char* key : {"firstfreeMoney", "firstfreeSpeed", "firstfreeBoom"})
         EXPECT_EQ(ReadFile(dir.path() / "save6" / key), "false") << key;
+    // The flying heroes cross the sky, and the bot calls some of them with an advertisement.
+    EXPECT_GT(r.report["heroFlights"].get<int>(), 0) << r.report.dump(2);
+    EXPECT_GT(r.report["heroesCalled"].get<int>(), 0) << r.report.dump(2);
 }
 
 TEST(Scenario, TheGamePlaysOnPastTheTenthCountryAndTheFirstComesRoundAgain) {

@@ -116,5 +116,21 @@ TEST_F(AdCheckTest, AnUnknownPictureShowsNoneAndSaysSo) {
     EXPECT_TRUE(check->visible());
 }
 
+TEST_F(AdCheckTest, AHeroAsksForItsPictureByNameAndAnUnknownNameShowsNone) {
+    check->spriteNames = {"Doctor", "Bat", "Cupid"};
+    ASSERT_EQ(IHeroAdOffer::Current(), check);
+    struct Case {
+        const char* name;
+        int shown;  // -1: none
+    };
+    for (Case c : {Case{"Cupid", 2}, Case{"Bat", 1}, Case{"Super hero", -1}}) {
+        const int errors = engine::Log::ErrorCount();
+        IHeroAdOffer::Current()->ShowHeroOffer("Watch ad?", c.name, Record());
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(check->sprites[static_cast<size_t>(i)]->enabled(), i == c.shown) << c.name;
+        EXPECT_EQ(engine::Log::ErrorCount(), errors + (c.shown < 0 ? 1 : 0)) << c.name;
+        check->Hide(true);
+    }
+}
+
 }  // namespace
 }  // namespace game::testing
