@@ -68,7 +68,7 @@ std::shared_ptr<const engine::FigurePalette> PersonTemplateSettings::DefaultPers
         auto p = std::make_shared<engine::FigurePalette>();
         p->skin = {{0.98f, 0.83f, 0.7f, 1}, {0.91f, 0.72f, 0.55f, 1}, {0.78f, 0.56f, 0.38f, 1},
                    {0.55f, 0.36f, 0.24f, 1}, {0.36f, 0.23f, 0.15f, 1}};
-        p->hair = {{0.1f, 0.08f, 0.07f, 1}, {0.35f, 0.2f, 0.1f, 1}, {0.62f, 0.38f, 0.16f, 1},
+        p->hair = {{0.24f, 0.17f, 0.13f, 1}, {0.42f, 0.26f, 0.13f, 1}, {0.62f, 0.38f, 0.16f, 1},
                    {0.93f, 0.8f, 0.42f, 1}, {0.75f, 0.25f, 0.1f, 1}, {0.82f, 0.82f, 0.85f, 1}};
         p->body = {engine::Color{0.2f, 0.45f, 0.85f, 1}, engine::Color{0.9f, 0.3f, 0.3f, 1},
                    engine::Color{0.25f, 0.7f, 0.35f, 1}, engine::Color{0.95f, 0.7f, 0.2f, 1}};
