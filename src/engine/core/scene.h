@@ -52,6 +52,8 @@ private:
 
     void AddToLists(Component* c);
     void RemoveFromLists(Component* c);
+    /// Called after a change of whether `c` runs (enabled, started, being destroyed).
+    void SyncRunnable(const Component* c);
     void EnqueueStart(Component* c);
     void AddRoutineHost(GameObject* host);
     void DestroyObjectNow(GameObject* object);
@@ -61,6 +63,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> updateList_, lateList_, fixedList_;
+    // Beside each list: whether its component runs now. Most listed components belong to pooled objects
+    // that sit inactive; the passes skip them by a byte each instead of a visit to each component.
+    std::vector<uint8_t> runnable_[3];
     std::vector<Ref<Component>> startQueue_, startWork_;
     std::vector<GameObject*> routineHosts_;
     std::vector<DestroyRequest> destroyQueue_;
