@@ -175,6 +175,12 @@ private:
     std::vector<Vec3> destination_;
     std::vector<NavAgentParams> params_;
     std::vector<int32_t> activeSlot_;
+    // The end of each agent's path (x, z, as its corridor's target), beside the records: the arrival test
+    // of a walker on its last leg reads it every frame, and a corridor is a cache line elsewhere.
+    struct GroundPoint {
+        float x = 0, z = 0;
+    };
+    std::vector<GroundPoint> end_;
     std::vector<uint32_t> freeSlots_;
 
     std::vector<Corridor> corridors_;
