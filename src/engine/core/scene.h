@@ -37,7 +37,7 @@ public:
     void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     GameObject* Find(std::string_view name) const;
     size_t objectCount() const { return objects_.size(); }
-    /// Components visited by the update pass (live ones, active or not).
+    /// Components in the update list (live ones, active or not; the pass skips those that do not run).
     size_t updateListSize() const { return updateList_.size(); }
 
 private:
