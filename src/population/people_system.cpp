@@ -96,7 +96,9 @@ void PeopleSystem::Prefetch(size_t at, int32_t loadFactor) const {
             __builtin_prefetch(t);
             __builtin_prefetch(t + 64);
         }
-    } else if (r.state == PersonState::Migrating) {
+    } else if (r.state == PersonState::Migrating ||
+               (r.state == PersonState::Idle && loadFactor >= 3 && (r.tick + 1) % loadFactor == 0 && !r.standing)) {
+        // A migrant's arrival and an idle person's look at its walk read the agent.
         if (const engine::NavMeshAgent* a = chunk.agents[slot % kChunk]) __builtin_prefetch(a);
     }
 }
@@ -180,7 +182,14 @@ void PeopleSystem::Step() {
                         }
                         // The rest ends as a routine of its length would: seen from the frame after it is over.
                         if (r.standing && now - dt - r.standStart >= r.standDuration) r.standing = false;
-                        if (loadFactor >= 3 && r.tick % loadFactor == 0 && !r.standing) h->DecideWalk();
+                        if (loadFactor >= 3 && r.tick % loadFactor == 0 && !r.standing) {
+                            // Most looks find the person still walking: told from its agent, without the Human.
+                            const engine::NavMeshAgent* agent = chunk.agents[slot % kChunk];
+                            if (!agent || (agent->enabled() && (agent->remainingDistance() < Human::kWalkArrival ||
+                                                                Time::timeAsDouble() - r.lastPathTime >
+                                                                    config_->pathingFailDuration)))
+                                h->DecideWalk();
+                        }
                         if (Human::datingEnabled && r.age >= mature && (Human::totalPopulation < 5 || r.idleTime > dateAfter))
                             r.state = PersonState::Dating;
                         break;
