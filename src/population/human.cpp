@@ -156,6 +156,7 @@ void Human::Construct(GameplayService& gameplayService, engine::Container& conta
         "features", [](const RemoteValue& value) { birthAb = value.Contains("NewMechanic"); }, RemoteValue(""));
     agent_ = gameObject().GetComponent<engine::NavMeshAgent>();
     if (!agent_) throw std::logic_error("Human '" + name() + "' needs a NavMeshAgent on its object");
+    PeopleSystem::Instance().SetParts(*hot_, &transform(), agent_);
     appearance_ = gameObject().GetComponent<HumanAppearance>();
     if (!appearance_) throw std::logic_error("Human '" + name() + "' needs a HumanAppearance on its object");
     // A pool made by an earlier game scene would build people with that scene's container.

@@ -6,11 +6,17 @@
 #include "economy/gameplay_service.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/time.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "population/human.h"
 
 namespace game {
 
 using engine::Time;
+
+namespace {
+// How many records ahead the pass asks for what a record's frame will read.
+constexpr size_t kPrefetchAhead = 8;
+}  // namespace
 
 PeopleSystem& PeopleSystem::Instance() {
     // Never destroyed: a person destroyed during static teardown still gives its slot back.
@@ -36,6 +42,8 @@ PersonRecord& PeopleSystem::Add(Human& human) {
     chunk.records[slot % kChunk] = PersonRecord{};
     chunk.records[slot % kChunk].slot = slot;
     chunk.humans[slot % kChunk] = &human;
+    chunk.transforms[slot % kChunk] = nullptr;
+    chunk.agents[slot % kChunk] = nullptr;
     if (orderHoles_ && !stepping_) CompactOrder();
     chunk.orderIndex[slot % kChunk] = static_cast<uint32_t>(order_.size());
     order_.push_back(slot);
@@ -49,6 +57,8 @@ void PeopleSystem::Remove(PersonRecord& record) {
     Chunk& chunk = *chunks_[slot / kChunk];
     if (&chunk.records[slot % kChunk] != &record || !chunk.humans[slot % kChunk]) return;
     chunk.humans[slot % kChunk] = nullptr;
+    chunk.transforms[slot % kChunk] = nullptr;
+    chunk.agents[slot % kChunk] = nullptr;
     order_[chunk.orderIndex[slot % kChunk]] = kNone;
     awake_[chunk.orderIndex[slot % kChunk]] = 0;
     orderHoles_ = true;
@@ -56,6 +66,41 @@ void PeopleSystem::Remove(PersonRecord& record) {
     record.slot = slot;
     free_.push_back(slot);
     --count_;
+}
+
+void PeopleSystem::SetParts(const PersonRecord& record, const engine::Transform* transform,
+                            engine::NavMeshAgent* agent) {
+    Chunk& chunk = *chunks_[record.slot / kChunk];
+    chunk.transforms[record.slot % kChunk] = transform;
+    chunk.agents[record.slot % kChunk] = agent;
+}
+
+void PeopleSystem::Prefetch(size_t at, int32_t loadFactor) const {
+    // Two steps ahead: the record first, then, once it is near, what its frame will visit.
+    if (at + 2 * kPrefetchAhead < order_.size() && order_[at + 2 * kPrefetchAhead] != kNone) {
+        const uint32_t slot = order_[at + 2 * kPrefetchAhead];
+        __builtin_prefetch(&chunks_[slot / kChunk]->records[slot % kChunk]);
+    }
+    if (at + kPrefetchAhead >= order_.size() || !awake_[at + kPrefetchAhead]) return;
+    const uint32_t slot = order_[at + kPrefetchAhead];
+    if (slot == kNone) return;
+    const Chunk& chunk = *chunks_[slot / kChunk];
+    const PersonRecord& r = chunk.records[slot % kChunk];
+    if (!r.updating) return;
+    if (r.state == PersonState::Idle && loadFactor * ((r.tick + 1) % Human::kRegisterEveryFrames) == 0) {
+        // A registration reads the Human and its object's transform.
+        const char* h = reinterpret_cast<const char*>(chunk.humans[slot % kChunk]);
+        __builtin_prefetch(h);
+        __builtin_prefetch(h + 64);
+        if (const char* t = reinterpret_cast<const char*>(chunk.transforms[slot % kChunk])) {
+            __builtin_prefetch(t);
+            __builtin_prefetch(t + 64);
+        }
+    } else if (r.state == PersonState::Migrating ||
+               (r.state == PersonState::Idle && loadFactor >= 3 && (r.tick + 1) % loadFactor == 0 && !r.standing)) {
+        // A migrant's arrival and an idle person's look at its walk read the agent.
+        if (const engine::NavMeshAgent* a = chunk.agents[slot % kChunk]) __builtin_prefetch(a);
+    }
 }
 
 void PeopleSystem::Wake(const PersonRecord& record) {
@@ -116,6 +161,7 @@ void PeopleSystem::Step() {
     } endPass{*this};
     const size_t end = order_.size();
     for (size_t i = 0; i < end; ++i) {
+        Prefetch(i, Human::loadFactor);
         if (!awake_[i]) continue;
         const uint32_t slot = order_[i];
         if (slot == kNone) continue;
@@ -136,12 +182,26 @@ void PeopleSystem::Step() {
                         }
                         // The rest ends as a routine of its length would: seen from the frame after it is over.
                         if (r.standing && now - dt - r.standStart >= r.standDuration) r.standing = false;
-                        if (loadFactor >= 3 && r.tick % loadFactor == 0 && !r.standing) h->DecideWalk();
+                        if (loadFactor >= 3 && r.tick % loadFactor == 0 && !r.standing) {
+                            // Most looks find the person still walking: told from its agent, without the Human.
+                            const engine::NavMeshAgent* agent = chunk.agents[slot % kChunk];
+                            if (!agent || (agent->enabled() && (agent->remainingDistance() < Human::kWalkArrival ||
+                                                                Time::timeAsDouble() - r.lastPathTime >
+                                                                    config_->pathingFailDuration)))
+                                h->DecideWalk();
+                        }
                         if (Human::datingEnabled && r.age >= mature && (Human::totalPopulation < 5 || r.idleTime > dateAfter))
                             r.state = PersonState::Dating;
                         break;
                     case PersonState::Migrating:
-                        h->UpdateMigrating();
+                        // A migrant's frame is one test, made here from its agent without the Human.
+                        if (engine::NavMeshAgent* agent = chunk.agents[slot % kChunk]) {
+                            if (agent->remainingDistance() < Human::kMigrationArrival ||
+                                now - r.migrationStart > Human::kMigrationTimeout)
+                                h->BackToIdle();
+                        } else {
+                            h->UpdateMigrating();
+                        }
                         break;
                     case PersonState::Dating:
                         h->UpdateDating();

@@ -20,6 +20,11 @@
 #include "engine/reactive/loop_binding.h"
 #include "population/sex.h"
 
+namespace engine {
+class NavMeshAgent;
+class Transform;
+}  // namespace engine
+
 namespace game {
 
 class GameplayService;
@@ -91,6 +96,9 @@ public:
 
     /// One frame of every person. Runs in the loop's Simulation phase.
     void Step();
+    /// The person's transform and agent (found when it is constructed), so that the pass reads a
+    /// migrant's remaining distance and warms a registrant's transform without visiting the Human.
+    void SetParts(const PersonRecord& record, const engine::Transform* transform, engine::NavMeshAgent* agent);
     /// The record may have work again (its state machine runs, or a timer started): the pass looks at it
     /// until it has none. Records with none (pooled people) cost the pass one byte each.
     void Wake(const PersonRecord& record);
@@ -100,9 +108,12 @@ private:
     struct Chunk {
         std::array<PersonRecord, kChunk> records;
         std::array<Human*, kChunk> humans{};
+        std::array<const engine::Transform*, kChunk> transforms{};
+        std::array<engine::NavMeshAgent*, kChunk> agents{};
         std::array<uint32_t, kChunk> orderIndex{};  // where the slot stands in order_
     };
     void CompactOrder();
+    void Prefetch(size_t at, int32_t loadFactor) const;
 
     std::vector<std::unique_ptr<Chunk>> chunks_;
     std::vector<uint32_t> free_;

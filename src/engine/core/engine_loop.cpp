@@ -116,6 +116,7 @@ void EngineLoop::RunStarts() {
             continue;
         }
         c->started_ = true;
+        scene_.SyncRunnable(c);
         c->startPending_ = false;
         if (c->callbacks_ & Component::kHasStart) Guard(c, "Start", [c] { c->Start(); });
     }
@@ -123,8 +124,10 @@ void EngineLoop::RunStarts() {
 }
 
 void EngineLoop::RunUpdates(std::vector<Component*>& list, int which) {
+    const std::vector<uint8_t>& runs = scene_.runnable_[which];
     // Components added during the pass join from the next frame.
     for (size_t i = 0, n = list.size(); i < n; ++i) {
+        if (!runs[i]) continue;
         Component* c = list[i];
         if (!c || !c->enabledCalled_ || !c->started_ || c->destroyRequested_) continue;
         try {

@@ -55,6 +55,7 @@ void GameObject::ActivateComponents() {
         }
         if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy_) {
             c->enabledCalled_ = true;
+            scene_->SyncRunnable(c);
             EngineLoop::Guard(c, "OnEnable", [c] { c->OnEnable(); });
             if (!c->started_) scene_->EnqueueStart(c);
         }
@@ -66,6 +67,7 @@ void GameObject::DeactivateComponents() {
         Component* c = components_[i].get();
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
+            scene_->SyncRunnable(c);
             EngineLoop::Guard(c, "OnDisable", [c] { c->OnDisable(); });
         }
     }
@@ -80,6 +82,7 @@ void GameObject::Register(Component* c, uint8_t callbacks) {
     EngineLoop::Guard(c, "Awake", [c] { c->Awake(); });
     if (c->enabled_ && activeInHierarchy_ && !c->destroyRequested_) {
         c->enabledCalled_ = true;
+        scene_->SyncRunnable(c);
         EngineLoop::Guard(c, "OnEnable", [c] { c->OnEnable(); });
         scene_->EnqueueStart(c);
     }
@@ -113,10 +116,12 @@ void Component::SetEnabled(bool enabled) {
             EngineLoop::Guard(this, "Awake", [this] { Awake(); });
         }
         enabledCalled_ = true;
+        gameObject_->scene_->SyncRunnable(this);
         EngineLoop::Guard(this, "OnEnable", [this] { OnEnable(); });
         if (!started_) gameObject_->scene_->EnqueueStart(this);
     } else if (!enabled && enabledCalled_) {
         enabledCalled_ = false;
+        gameObject_->scene_->SyncRunnable(this);
         EngineLoop::Guard(this, "OnDisable", [this] { OnDisable(); });
     }
 }

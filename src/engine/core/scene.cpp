@@ -36,6 +36,7 @@ void Scene::Destroy(GameObject* object) {
         for (auto& c : o->components_)
             if (!c->destroyRequested_) {
                 c->destroyRequested_ = true;
+                SyncRunnable(c.get());
                 c->OnDestroyRequested();
             }
     }
@@ -45,6 +46,7 @@ void Scene::Destroy(GameObject* object) {
 void Scene::Destroy(Component* component) {
     if (!component || component->destroyRequested_) return;
     component->destroyRequested_ = true;
+    SyncRunnable(component);
     component->OnDestroyRequested();
     destroyQueue_.push_back({{}, Ref<Component>(component)});
 }
@@ -81,6 +83,7 @@ void Scene::DestroyObjectNow(GameObject* object) {
             Component* c = o->components_[i].get();
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
+                SyncRunnable(c);
                 EngineLoop::Guard(c, "OnDisable", [c] { c->OnDisable(); });
             }
         }
@@ -116,6 +119,7 @@ void Scene::DestroyObjectNow(GameObject* object) {
 void Scene::DestroyComponentNow(Component* c) {
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
+        SyncRunnable(c);
         EngineLoop::Guard(c, "OnDisable", [c] { c->OnDisable(); });
     }
     if (c->awoken_) EngineLoop::Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
@@ -153,6 +157,7 @@ void Scene::Clear() {
     updateList_.clear();
     lateList_.clear();
     fixedList_.clear();
+    for (auto& r : runnable_) r.clear();
     startQueue_.clear();
     routineHosts_.clear();
 }
@@ -180,7 +185,15 @@ void Scene::AddToLists(Component* c) {
         if (!(c->callbacks_ & kListFlag[k])) continue;
         c->listIndex_[k] = static_cast<int32_t>(lists[k]->size());
         lists[k]->push_back(c);
+        runnable_[k].push_back(0);
     }
+    SyncRunnable(c);
+}
+
+void Scene::SyncRunnable(const Component* c) {
+    const uint8_t runs = c->enabledCalled_ && c->started_ && !c->destroyRequested_;
+    for (int k = 0; k < 3; ++k)
+        if (c->listIndex_[k] >= 0) runnable_[k][static_cast<size_t>(c->listIndex_[k])] = runs;
 }
 
 void Scene::RemoveFromLists(Component* c) {
@@ -188,6 +201,7 @@ void Scene::RemoveFromLists(Component* c) {
     for (int k = 0; k < 3; ++k) {
         if (c->listIndex_[k] < 0) continue;
         (*lists[k])[static_cast<size_t>(c->listIndex_[k])] = nullptr;
+        runnable_[k][static_cast<size_t>(c->listIndex_[k])] = 0;
         c->listIndex_[k] = -1;
         listsHaveHoles_ = true;
     }
@@ -210,13 +224,16 @@ void Scene::CompactLists() {
         std::vector<Component*>* lists[3] = {&updateList_, &lateList_, &fixedList_};
         for (int k = 0; k < 3; ++k) {
             auto& list = *lists[k];
+            auto& runs = runnable_[k];
             size_t w = 0;
             for (size_t r = 0; r < list.size(); ++r) {
                 if (!list[r]) continue;
                 list[r]->listIndex_[k] = static_cast<int32_t>(w);
+                runs[w] = runs[r];
                 list[w++] = list[r];
             }
             list.resize(w);
+            runs.resize(w);
         }
         listsHaveHoles_ = false;
     }

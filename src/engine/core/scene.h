@@ -37,7 +37,7 @@ public:
     void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     GameObject* Find(std::string_view name) const;
     size_t objectCount() const { return objects_.size(); }
-    /// Components visited by the update pass (live ones, active or not).
+    /// Components in the update list (live ones, active or not; the pass skips those that do not run).
     size_t updateListSize() const { return updateList_.size(); }
 
 private:
@@ -52,6 +52,8 @@ private:
 
     void AddToLists(Component* c);
     void RemoveFromLists(Component* c);
+    /// Called after a change of whether `c` runs (enabled, started, being destroyed).
+    void SyncRunnable(const Component* c);
     void EnqueueStart(Component* c);
     void AddRoutineHost(GameObject* host);
     void DestroyObjectNow(GameObject* object);
@@ -61,6 +63,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> updateList_, lateList_, fixedList_;
+    // Beside each list: whether its component runs now. Most listed components belong to pooled objects
+    // that sit inactive; the passes skip them by a byte each instead of a visit to each component.
+    std::vector<uint8_t> runnable_[3];
     std::vector<Ref<Component>> startQueue_, startWork_;
     std::vector<GameObject*> routineHosts_;
     std::vector<DestroyRequest> destroyQueue_;

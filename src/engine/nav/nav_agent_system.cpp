@@ -48,6 +48,15 @@ constexpr int kMaxPathPolys = 8192;
 constexpr int kCorridorSlack = 64;
 // Most corners a corridor's straight path can have: one per portal, plus its start and end.
 constexpr size_t kMaxStraight = kMaxPathPolys + kCorridorSlack + 2;
+// Corners a reserved corridor keeps room for. A straight path has far fewer corners than polygons (at
+// most 12 for 45 polygons across France), so its corners are stored by their count, not by the
+// corridor's length; a path with more makes room then.
+constexpr size_t kReservedCorners = 32;
+// Room for corners a corridor keeps beyond its planned ones, for a re-plan in the frame step after the
+// walker was pushed or took in polygons (the step grows it only past that).
+constexpr size_t kCornerSlack = 16;
+// How many walkers ahead the frame step asks for a walker's records.
+constexpr size_t kPrefetchAhead = 8;
 // Corners fetched when a walker's next corner is found again: the start point plus the next two turns.
 constexpr int kSteerCorners = 3;
 // A walker's next corner is found again every this many frames (staggered by slot, so each frame
@@ -146,6 +155,10 @@ NavAgentId NavAgentSystem::Create(Vec3 position, const NavAgentParams& params) {
         destination_.emplace_back();
         params_.emplace_back();
         activeSlot_.push_back(-1);
+        end_.emplace_back();
+        // After a Reserve, every agent slot brings a walker's room with it: however many of them walk
+        // at once, a new walker finds its corridor ready.
+        if (reservedPolys_ > 0 && corridors_.size() < generation_.size()) AddReservedCorridor();
     }
     hot_[a].flags = kAlive | kEnabled;
     status_[a] = NavPathStatus::Invalid;
@@ -284,18 +297,27 @@ void NavAgentSystem::Deactivate(uint32_t a) {
 }
 
 void NavAgentSystem::Reserve(size_t walkers, int pathPolys) {
+    // The walker arrays are not sized by the agents: their size sets the avoidance grid's cell budget.
     EnsureWalkerCapacity(walkers);
-    corridors_.reserve(walkers);
-    freeCorridors_.reserve(walkers);
-    while (corridors_.size() < walkers) {
-        freeCorridors_.push_back(static_cast<int32_t>(corridors_.size()));
-        corridors_.emplace_back();
+    reservedPolys_ = std::max(reservedPolys_,
+                              static_cast<size_t>(std::clamp(pathPolys, 1, kMaxPathPolys) + kCorridorSlack));
+    for (Corridor& c : corridors_) SizeReserved(c);
+    while (corridors_.size() < std::max(walkers, generation_.size())) AddReservedCorridor();
+}
+
+void NavAgentSystem::SizeReserved(Corridor& c) const {
+    if (c.polys.size() < reservedPolys_) c.polys.resize(reservedPolys_);
+    if (c.corners.size() < kReservedCorners) c.corners.resize(kReservedCorners);
+}
+
+void NavAgentSystem::AddReservedCorridor() {
+    if (corridors_.size() == corridors_.capacity()) {
+        const size_t grown = std::max<size_t>(64, corridors_.size() * 2);
+        corridors_.reserve(grown);
+        freeCorridors_.reserve(grown);
     }
-    const size_t need = static_cast<size_t>(std::clamp(pathPolys, 1, kMaxPathPolys) + kCorridorSlack);
-    for (Corridor& c : corridors_) {
-        if (c.polys.size() < need) c.polys.resize(need);
-        if (c.corners.size() < need + 2) c.corners.resize(need + 2);
-    }
+    freeCorridors_.push_back(static_cast<int32_t>(corridors_.size()));
+    SizeReserved(corridors_.emplace_back());
 }
 
 int NavAgentSystem::AcquireCorridor() {
@@ -399,11 +421,10 @@ NavPathStatus NavAgentSystem::SetDestination(NavAgentId id, Vec3 destination) {
     c.count = npath;
     c.target = target;
     c.targetRef = pathScratch_[static_cast<size_t>(npath - 1)];
-    // A straight path has at most one corner per portal, plus its start and end.
-    if (c.corners.size() < need + 2) {
-        c.corners.resize(need + 2);
-    }
+    end_[a] = {target.x, target.z};
     PlanCorners(a, c);
+    if (c.corners.size() < static_cast<size_t>(c.cornerCount) + kCornerSlack)
+        c.corners.resize(std::max(kReservedCorners, static_cast<size_t>(c.cornerCount) + kCornerSlack));
 
     hot_[a].flags |= kHasPath;
     status_[a] = status;
@@ -523,8 +544,8 @@ void NavAgentSystem::PlanCorners(uint32_t a, Corridor& c) {
     const unsigned char* f = straightFlagScratch_.data();
     navMesh_.DetourQuery(hot_[a].surface)
         ->findStraightPath(&hot_[a].pos.x, &c.target.x, c.polys.data(), c.count, straightScratch_.data(),
-                           straightFlagScratch_.data(), nullptr, &n,
-                           static_cast<int>(std::min<size_t>(c.corners.size(), kMaxStraight)));
+                           straightFlagScratch_.data(), nullptr, &n, static_cast<int>(kMaxStraight));
+    if (c.corners.size() < static_cast<size_t>(n)) c.corners.resize(static_cast<size_t>(n));
     c.cornerCount = n;
     if (n == 0) {
         c.nextCorner = 0;
@@ -676,8 +697,19 @@ void NavAgentSystem::Update(float dt) {
     const size_t n = active_.size();
     if (n == 0) return;
 
+    // Walkers are visited in the order they started walking, scattered over the slots: each phase asks
+    // for the records a few walkers ahead of the one it works on.
+    auto ahead = [&](size_t k) {
+        if (k + kPrefetchAhead < n) {
+            const uint32_t b = active_[k + kPrefetchAhead];
+            __builtin_prefetch(&hot_[b]);
+            __builtin_prefetch(&params_[b]);
+        }
+    };
+
     // 1. Corners: the next point each walker heads for, and the velocity it wants.
     for (size_t k = 0; k < n; ++k) {
+        ahead(k);
         uint32_t a = active_[k];
         const NavAgentParams& p = params_[a];
         if ((frame_ + a) % kCornerRefreshFrames == 0 &&
@@ -737,6 +769,11 @@ void NavAgentSystem::Update(float dt) {
     // What avoidance reads of a walker, copied out in cell order: neighbours are then contiguous, and
     // walkers visited one after another share most of them.
     for (size_t s = 0; s < n; ++s) {
+        if (s + kPrefetchAhead < n) {
+            const uint32_t b = active_[sorted_[s + kPrefetchAhead]];
+            __builtin_prefetch(&hot_[b]);
+            __builtin_prefetch(&params_[b]);
+        }
         const uint32_t o = active_[sorted_[s]];
         const NavAgentParams& po = params_[o];
         near_[s] = {hot_[o].pos.x, hot_[o].pos.z, hot_[o].vel.x,        hot_[o].vel.z,
@@ -772,6 +809,7 @@ void NavAgentSystem::Update(float dt) {
         }
     }
     for (uint32_t s = 0; s < n; ++s) {
+        if (s + kPrefetchAhead < n) __builtin_prefetch(&hot_[near_[s + kPrefetchAhead].slot], 1);
         const size_t k = sorted_[s];
         const uint32_t a = near_[s].slot;
         if (pushX_[s] != 0 || pushZ_[s] != 0) hot_[a].cornerFlags |= kCornerPushed;
@@ -786,6 +824,8 @@ void NavAgentSystem::Update(float dt) {
 
     // 4. Integrate within the acceleration limit, move along the surface, turn, and see who arrived.
     for (size_t k = 0; k < n; ++k) {
+        ahead(k);
+        if (k + kPrefetchAhead < n) __builtin_prefetch(&end_[active_[k + kPrefetchAhead]]);
         uint32_t a = active_[k];
         const NavAgentParams& p = params_[a];
         Vec3 v = hot_[a].vel;
@@ -860,7 +900,7 @@ void NavAgentSystem::Update(float dt) {
         moved_.push_back(a);
 
         if (steerIsEnd_[k]) {
-            float left = Dist2D(hot_[a].pos, corridors_[static_cast<size_t>(hot_[a].corridor)].target);
+            float left = Dist2D(hot_[a].pos, {end_[a].x, 0, end_[a].z});
             if (left <= std::max(p.stoppingDistance, kArriveEpsilon)) arrived_[k] = 1;
         }
     }

@@ -62,9 +62,9 @@ public:
     /// Agents the next Update steps.
     size_t WalkingCount() const { return active_.size(); }
 
-    /// Makes room ahead for `walkers` walking at once on paths of up to `pathPolys` polygons, so that
-    /// SetDestination and Update allocate nothing until more walk at once or a path is longer (for an
-    /// area's start-up, beside its people's pools).
+    /// Makes room ahead for `walkers` walking at once (at least every agent, and from then on every
+    /// agent made later too) on paths of up to `pathPolys` polygons, so that SetDestination and Update
+    /// allocate nothing until a path is longer (for an area's start-up, beside its people's pools).
     void Reserve(size_t walkers, int pathPolys);
 
     /// Disabling takes the agent out of the simulation where it stands (its position is kept, its path
@@ -138,6 +138,8 @@ private:
     void Deactivate(uint32_t a);
     void DropPath(uint32_t a);
     int AcquireCorridor();
+    void SizeReserved(Corridor& c) const;
+    void AddReservedCorridor();
     void ReleaseCorridor(uint32_t a);
     void EnsureWalkerCapacity(size_t n);
     int FindCorners(uint32_t a, const Corridor& c, float* verts, unsigned char* flags) const;
@@ -173,10 +175,17 @@ private:
     std::vector<Vec3> destination_;
     std::vector<NavAgentParams> params_;
     std::vector<int32_t> activeSlot_;
+    // The end of each agent's path (x, z, as its corridor's target), beside the records: the arrival test
+    // of a walker on its last leg reads it every frame, and a corridor is a cache line elsewhere.
+    struct GroundPoint {
+        float x = 0, z = 0;
+    };
+    std::vector<GroundPoint> end_;
     std::vector<uint32_t> freeSlots_;
 
     std::vector<Corridor> corridors_;
     std::vector<int32_t> freeCorridors_;
+    size_t reservedPolys_ = 0;  // room of a reserved corridor (0 before Reserve: corridors grow as planned)
 
     // Per walker (index into active_), sized ahead so that Update never grows them.
     std::vector<uint32_t> active_;

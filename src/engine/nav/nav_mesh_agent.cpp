@@ -157,8 +157,7 @@ void NavMeshAgent::SetAutoBraking(bool braking) {
     ApplyParams();
 }
 
-void NavMeshAgent::SyncTransform(Vec3 position, float yawDegrees, bool turned) {
-    Transform& t = transform();
+void NavMeshAgent::SyncTransform(Transform& t, Vec3 position, float yawDegrees, bool turned) {
     t.SetPosition(position);
     if (turned) t.SetRotation(Quat::AngleAxis(yawDegrees, Vec3::Up()));
 }

@@ -70,7 +70,7 @@ private:
     void ApplyParams();
     void Release();
     /// Written by the navigation step for agents that moved; the rotation only when `turned`.
-    void SyncTransform(Vec3 position, float yawDegrees, bool turned);
+    static void SyncTransform(Transform& t, Vec3 position, float yawDegrees, bool turned);
 
     Navigation* navigation_ = nullptr;
     NavAgentId id_;

@@ -1,10 +1,12 @@
 #include "engine/nav/navigation.h"
 
 #include <limits>
+#include <span>
 #include <stdexcept>
 
 #include "engine/core/engine_loop.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/nav/nav_mesh_agent.h"
 
 namespace engine {
@@ -28,15 +30,21 @@ Navigation::~Navigation() {
 
 void Navigation::Step(float dt) {
     agents_.Update(dt);
-    for (uint32_t slot : agents_.MovedAgents()) {
-        NavMeshAgent* owner = owners_[slot];
-        if (!owner) continue;
+    const std::span<const uint32_t> moved = agents_.MovedAgents();
+    // The transforms are scattered over the heap: each is asked for a few walkers ahead of its write.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < moved.size(); ++i) {
+        if (i + kAhead < moved.size())
+            if (const Transform* t = written_[moved[i + kAhead]].transform) __builtin_prefetch(t);
+        const uint32_t slot = moved[i];
+        Written& w = written_[slot];
+        if (!w.transform) continue;
         NavAgentId id = agents_.IdAt(slot);
         // A walker going straight keeps its facing: its rotation is written only when it turned.
         const float yaw = agents_.Yaw(id);
-        const bool turned = !(writtenYaw_[slot] == yaw);
-        writtenYaw_[slot] = yaw;
-        owner->SyncTransform(agents_.Position(id), yaw, turned);
+        const bool turned = !(w.yaw == yaw);
+        w.yaw = yaw;
+        NavMeshAgent::SyncTransform(*w.transform, agents_.Position(id), yaw, turned);
     }
 }
 
@@ -44,16 +52,17 @@ NavAgentId Navigation::Attach(NavMeshAgent* agent, Vec3 position, const NavAgent
     NavAgentId id = agents_.Create(position, params);
     if (owners_.size() <= id.index) {
         owners_.resize(id.index + 1, nullptr);
-        writtenYaw_.resize(id.index + 1);
+        written_.resize(id.index + 1);
     }
     owners_[id.index] = agent;
-    writtenYaw_[id.index] = std::numeric_limits<float>::quiet_NaN();  // the first move writes it
+    written_[id.index] = {&agent->transform(), std::numeric_limits<float>::quiet_NaN()};  // the first move writes it
     return id;
 }
 
 void Navigation::Detach(NavAgentId id) {
     if (!agents_.IsValid(id)) return;
     owners_[id.index] = nullptr;
+    written_[id.index].transform = nullptr;
     agents_.Release(id);
 }
 

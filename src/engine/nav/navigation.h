@@ -12,6 +12,7 @@ namespace engine {
 
 class EngineLoop;
 class NavMeshAgent;
+class Transform;
 
 /// Owns the NavMesh and the NavAgentSystem, steps the agents by the game delta every frame, and
 /// writes the transforms of the agents that moved (and only those).
@@ -42,7 +43,14 @@ private:
     NavMesh navMesh_;
     NavAgentSystem agents_{navMesh_};
     std::vector<NavMeshAgent*> owners_;  // by agent slot
-    std::vector<float> writtenYaw_;      // by agent slot: the yaw last written to the owner's rotation
+    // By agent slot, what the write-back reads: the owner's transform (its object's, fixed for the
+    // component's life), so that a moved walker costs one object's cache lines instead of three, and the
+    // yaw last written to its rotation.
+    struct Written {
+        Transform* transform = nullptr;
+        float yaw = 0;
+    };
+    std::vector<Written> written_;
 };
 
 }  // namespace engine

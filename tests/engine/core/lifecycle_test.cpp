@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,51 @@ TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedAndTheNextComponentStillUpdates) 
     int goodUpdates = 0;
     for (auto& e : events) goodUpdates += e == "good.Update";
     EXPECT_EQ(goodUpdates, 2);
+}
+
+TEST_F(LifecycleTest, UpdatesFollowEnablingAndKeepTheOrderOfMaking) {
+    /// Runs a step of the test from inside the update pass, before the components after it.
+    class Switcher : public Component {
+    public:
+        void Update() override {
+            if (act) act();
+        }
+        std::function<void()> act;
+    };
+    Switcher* s = GameObject::Create("s")->AddComponent<Switcher>();
+    Recorder* a = GameObject::Create("a")->AddComponent<Recorder>();
+    GameObject* b = GameObject::Create("b");
+    b->AddComponent<Recorder>();
+    Recorder* c = GameObject::Create("c")->AddComponent<Recorder>();
+    loop.Step(0.1f);
+    auto updates = [&] {
+        std::vector<std::string> u;
+        for (auto& e : events)
+            if (e.size() > 7 && e.compare(e.size() - 7, 7, ".Update") == 0) u.push_back(e);
+        events.clear();
+        return u;
+    };
+    updates();
+    // Switched off in the pass before their turn: not updated in it; switched back on, they are updated
+    // in their first place, not after the others.
+    s->act = [&] {
+        a->SetEnabled(false);
+        b->SetActive(false);
+    };
+    loop.Step(0.1f);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"c.Update"}));
+    s->act = [&] {
+        a->SetEnabled(true);
+        b->SetActive(true);
+    };
+    loop.Step(0.1f);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "b.Update", "c.Update"}));
+    s->act = [&] { loop.scene().Destroy(c); };
+    loop.Step(0.1f);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "b.Update"}));
+    s->act = nullptr;
+    loop.Step(0.1f);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "b.Update"}));
 }
 
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {

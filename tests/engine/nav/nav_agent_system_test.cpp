@@ -406,6 +406,19 @@ TEST_F(NavAgentSystemTest, ReservedRoomLetsPathsBePlannedWithoutAllocating) {
     EXPECT_EQ(agents_.WalkingCount(), ids.size()) << "every one was given a path";
 }
 
+TEST_F(NavAgentSystemTest, AgentsMadeAfterAReserveBringTheirWalkersRoom) {
+    agents_.Reserve(200, 64);  // room for 256 walkers' steps, corridors for 200
+    std::vector<NavAgentId> ids;
+    for (int i = 0; i < 256; ++i)
+        ids.push_back(agents_.Create({-148.0f + (i % 20) * 1.8f, 0, -148.0f + (i / 20) * 1.8f}));
+    game::testing::AllocationCounter count;
+    for (size_t i = 0; i < ids.size(); ++i)
+        agents_.SetDestination(ids[i], {-114.0f - static_cast<float>((i * 7) % 30), 0, -112.0f});
+    for (int f = 0; f < 30; ++f) agents_.Update(kDt);
+    EXPECT_EQ(count.Allocations(), 0u);
+    EXPECT_EQ(agents_.WalkingCount(), ids.size()) << "every one was given a path";
+}
+
 // ---- On a real level: the mainland and an island off its coast ----
 
 namespace {
