@@ -1,7 +1,9 @@
 #include "ui/game_ui.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "economy/game_config.h"
 #include "economy/game_state_service.h"
@@ -228,7 +230,10 @@ void GameUI::Construct(GameplayService& gameplayService, GameStateService& gameS
                       .Subscribe([this](const GameState&) { OnEnterGame(); }),
                   *this);
 
-    if (engine::UIText* label = money.Get()) moneyScale_ = label->transform().localScale();
+    if (engine::UIText* label = money.Get()) {
+        moneyScale_ = label->transform().localScale();
+        moneyFontSize_ = label->fontSize();
+    }
     engine::AddTo(gameplayService.Money().Subscribe([this](const int32_t& value) { ShowMoney(value); }), *this);
 
     engine::AddTo(gameplayService.MalePopulation().Subscribe([this](const int32_t&) { UpdateProgress(); }), *this);
@@ -296,7 +301,7 @@ const Level* GameUI::CurrentLevel() const {
 }
 
 void GameUI::OnEnterGame() {
-    if (engine::UIText* label = money.Get()) label->SetText(std::to_string(gameplayService_->Money().Value()));
+    if (engine::UIText* label = money.Get()) SetMoneyText(*label, gameplayService_->Money().Value());
     GoAwayItem* card = welcome.Get();
     if (!card) return;
     const Level* level = CurrentLevel();
@@ -310,10 +315,21 @@ void GameUI::OnEnterGame() {
         ->Run();
 }
 
+void GameUI::SetMoneyText(engine::UIText& label, int32_t value) {
+    std::string text = std::to_string(value);
+    // The frame holds five characters at the designed size; a longer amount shrinks instead of breaking
+    // onto a second line.
+    if (moneyFontSize_ > 0) {
+        const size_t chars = std::max(text.size(), kMoneyFullSizeChars);
+        label.SetFontSize(moneyFontSize_ * static_cast<float>(kMoneyFullSizeChars) / static_cast<float>(chars));
+    }
+    label.SetText(std::move(text));
+}
+
 void GameUI::ShowMoney(int32_t value) {
     engine::UIText* label = money.Get();
     if (!label) return;
-    label->SetText(std::to_string(value));
+    SetMoneyText(*label, value);
     if (MoneyGainPopup* gain = moneyGain.Get(); gain && shownMoney_ >= 0 && value > shownMoney_)
         gain->Gain(value - shownMoney_);
     shownMoney_ = value;

@@ -8,6 +8,7 @@
 // read them through HudLink); GameUI's statics are the same values.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +49,8 @@ public:
     static constexpr float kHintTweenSeconds = 0.5f;
     static constexpr float kMoneyPunch = 0.075f;
     static constexpr float kMoneyPunchSeconds = 0.1f;
+    /// Characters of money the label shows at its designed font size; longer amounts get a smaller size.
+    static constexpr size_t kMoneyFullSizeChars = 5;
     static constexpr float kCounterPunch = 0.237f;
     static constexpr float kCounterPunchSeconds = 0.2f;
     /// tutorialProgress of a HUD made after the tutorial: no step or bubble test ever matches it.
@@ -101,12 +104,15 @@ private:
     const Level* CurrentLevel() const;
     void OnEnterGame();
     void ShowMoney(int32_t value);
+    /// Sets the money label's text, at a font size that keeps a long amount on one line of its frame.
+    void SetMoneyText(engine::UIText& label, int32_t value);
     void UpdateProgress();
     void StartTutorial();
 
     GameplayService* gameplayService_ = nullptr;
     const GameConfig* gameConfig_ = nullptr;
     engine::Vec3 moneyScale_{1, 1, 1};
+    float moneyFontSize_ = 0;  // the label's size at construction, for amounts of up to kMoneyFullSizeChars
     int32_t shownMoney_ = -1;  // the amount last shown; -1 before the first
     engine::tween::TweenHandle moneyPunch_;
     engine::tween::TweenHandle counterBounce_;

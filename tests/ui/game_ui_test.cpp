@@ -51,6 +51,19 @@ TEST_F(HudTest, MoneyLabelFollowsEveryAssignmentAndPunchesBackToItsScale) {
     EXPECT_FLOAT_EQ(ui->money->transform().localScale().x, 1.0f);
 }
 
+TEST_F(HudTest, ALongAmountOfMoneyShrinksToStayOnOneLine) {
+    Construct();
+    const float designed = ui->money->fontSize();
+    struct Case { int32_t money; float size; };
+    for (const Case& c : {Case{99999, designed}, Case{120900, designed * 5 / 6}, Case{2000000, designed * 5 / 7},
+                          Case{7, designed}}) {
+        gameplay->UseMoney(gameplay->Money().Value());
+        gameplay->EarnMoney(c.money);
+        EXPECT_EQ(ui->money->text(), std::to_string(c.money));
+        EXPECT_FLOAT_EQ(ui->money->fontSize(), c.size) << c.money;
+    }
+}
+
 TEST_F(HudTest, EnteringGameShowsTheWelcomeCardForTenSecondsEachTime) {
     MakeServices();
     gameplay->SetTutorialShown(true);
