@@ -28,14 +28,18 @@ SECOND = "?autoplay&seed=1&dt=0.05&seconds=5"
 ENDLESS = "?autoplay&seed=1&dt=0.05&seconds=100000"  # stopped by the test, not by its end
 LOST = "?autoplay&seed=1&dt=0.05&seconds=120"
 STARTED = "typeof Module === 'object' && Module.calledRun === true"
-# Hides the page as a tab switch would: the page hears visibilitychange with the state hidden.
-HIDE = """(() => {
-  const before = tinyNations.synced;
-  Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
-  Object.defineProperty(document, 'hidden', {value: true, configurable: true});
-  document.dispatchEvent(new Event('visibilitychange'));
-  return JSON.stringify({before: before, syncing: tinyNations.syncing});
-})()"""
+# Hides the page as a tab switch would (the page hears visibilitychange with the state hidden), between
+# two periodic copies to IndexedDB, so that a copy running right after it can only be the hide's.
+HIDE = """new Promise(done => {
+  (function tryNow() {
+    if (tinyNations.syncing) { setTimeout(tryNow, 5); return; }
+    const before = tinyNations.synced;
+    Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+    Object.defineProperty(document, 'hidden', {value: true, configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+    done(JSON.stringify({before: before, syncing: tinyNations.syncing}));
+  })();
+})"""
 # The page's data folder against its IndexedDB copy (emscripten's IDBFS: database "/data", store
 # "FILE_DATA", keyed by path): the paths whose bytes differ or are missing there.
 COMPARE_IDB = """(async () => {
