@@ -28,18 +28,15 @@ SECOND = "?autoplay&seed=1&dt=0.05&seconds=5"
 ENDLESS = "?autoplay&seed=1&dt=0.05&seconds=100000"  # stopped by the test, not by its end
 LOST = "?autoplay&seed=1&dt=0.05&seconds=120"
 STARTED = "typeof Module === 'object' && Module.calledRun === true"
-# Hides the page as a tab switch would (the page hears visibilitychange with the state hidden), between
-# two periodic copies to IndexedDB, so that a copy running right after it can only be the hide's.
-HIDE = """new Promise(done => {
-  (function tryNow() {
-    if (tinyNations.syncing) { setTimeout(tryNow, 5); return; }
-    const before = tinyNations.synced;
-    Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
-    Object.defineProperty(document, 'hidden', {value: true, configurable: true});
-    document.dispatchEvent(new Event('visibilitychange'));
-    done(JSON.stringify({before: before, syncing: tinyNations.syncing}));
-  })();
-})"""
+# Hides the page as a tab switch would (the page hears visibilitychange with the state hidden); says
+# whether the hide itself asked for a copy to IndexedDB.
+HIDE = """(() => {
+  const before = tinyNations.syncRequests;
+  Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+  Object.defineProperty(document, 'hidden', {value: true, configurable: true});
+  document.dispatchEvent(new Event('visibilitychange'));
+  return JSON.stringify({asked: tinyNations.syncRequests > before, synced: tinyNations.synced});
+})()"""
 # The page's data folder against its IndexedDB copy (emscripten's IDBFS: database "/data", store
 # "FILE_DATA", keyed by path): the paths whose bytes differ or are missing there.
 COMPARE_IDB = """(async () => {
@@ -272,13 +269,14 @@ def main():
         # IndexedDB kept the first load's progress: the second starts where it ended, not in uk afresh.
         assert again.get("unlockedAreas", [])[:len(report["unlockedAreas"])] == report["unlockedAreas"], \
             f"the second load did not continue: {again.get('unlockedAreas')} after {report['unlockedAreas']}"
-        # A hide saves at once: the copy to IndexedDB starts within the hide, the page stops, and IndexedDB
+        # A hide saves at once: the hide itself asks for a copy to IndexedDB, the page stops, and IndexedDB
         # then holds exactly the data folder as it was at the hide (the periodic copy alone would lag).
         tools.send("Page.navigate", {"url": base + ENDLESS}, session)
         wait_for(tools, session, STARTED + " && window.tinyNations.synced >= 2", "two periodic copies")
         hide = json.loads(evaluate(tools, session, HIDE))
-        assert hide["syncing"], f"the hide did not start a copy to IndexedDB: {hide}"
-        wait_for(tools, session, f"!tinyNations.syncing && tinyNations.synced > {hide['before']}",
+        assert hide["asked"], f"the hide did not ask for a copy to IndexedDB: {hide}"
+        # The page stopped at the hide, so once no copy runs, the hide's (made after any running one) is done.
+        wait_for(tools, session, f"!tinyNations.syncing && tinyNations.synced > {hide['synced']}",
                  "the hide's copy to IndexedDB")
         kept = json.loads(evaluate(tools, session, COMPARE_IDB))
         assert kept["files"] and not kept["differ"], f"IndexedDB does not hold the hidden page's data: {kept}"
