@@ -353,6 +353,17 @@ bool GameApp::WindowedFrame(bool draw) {
     return true;
 }
 
+void GameApp::RecreateGraphics() {
+    // The renderer's old objects go first: the shell then clears what deleting dead names reports.
+    s_->sceneRenderer.reset();
+    s_->shell->RecreateGraphics();
+    try {
+        s_->sceneRenderer = std::make_unique<engine::GlSceneRenderer>();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("the scene cannot be drawn again: ") + e.what());
+    }
+}
+
 void GameApp::NotifyVisible(bool visible) {
     s_->loop.NotifyFocus(visible);
     if (!visible) engine::files::FlushDurable();

@@ -120,6 +120,16 @@ int main(int argc, char** argv) {
             engine::BrowserPage::SyncData();
         }
     });
+    engine::BrowserPage::SetContextRestoredListener([] {
+        if (!run.app || run.ended) return false;
+        try {
+            run.app->RecreateGraphics();
+            return true;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tiny-nations: %s\n", e.what());
+            return false;
+        }
+    });
     // 0: the browser's animation frames; false: main returns and the page keeps the program alive.
     emscripten_set_main_loop_arg(Frame, &run, 0, false);
     return 0;

@@ -281,7 +281,8 @@ def main():
         kept = json.loads(evaluate(tools, session, COMPARE_IDB))
         assert kept["files"] and not kept["differ"], f"IndexedDB does not hold the hidden page's data: {kept}"
 
-        # A lost WebGL context: the page saves, comes back once the context is restored, and plays on.
+        # A lost WebGL context: the game saves and stops, makes its GL objects again in the restored context
+        # (no reload of the page), and plays on: a picture drawn with the lost objects would be one flat colour.
         tools.send("Page.navigate", {"url": base + LOST}, session)
         wait_for(tools, session, STARTED + " && window.tinyNations.synced >= 1", "the game's start")
         evaluate(tools, session, "window.tnLose = document.getElementById('canvas').getContext('webgl2')"
@@ -289,16 +290,17 @@ def main():
         wait_for(tools, session, "document.getElementById('loading').style.display === 'flex'",
                  "the lost context's notice")
         evaluate(tools, session, "tnLose.restoreContext(); true")
-        wait_for(tools, session, "performance.getEntriesByType('navigation')[0].type === 'reload'",
-                 "the page's return after the restored context")
+        wait_for(tools, session, "window.tinyNations.contextsRestored === 1", "the game's return to the context")
         back = wait_done(tools, session, base + LOST)
+        assert evaluate(tools, session, "performance.getEntriesByType('navigation')[0].type") == "navigate", \
+            "the page reloaded instead of drawing again in the restored context"
         after = back["report"] or {}
         assert back["exitCode"] == 0 and after.get("errors") == 0, f"after the lost context: {back}"
         assert after.get("unlockedAreas", [])[:len(report["unlockedAreas"])] == report["unlockedAreas"], \
             f"the game did not go on after the lost context: {after.get('unlockedAreas')}"
         check_not_blank(base64.b64decode(tools.send("Page.captureScreenshot", {"format": "png"}, session)["data"]))
-        print(f"browser_test: hide kept {len(kept['files'])} files; lost context came back, "
-              f"{after.get('frames')} frames after it")
+        print(f"browser_test: hide kept {len(kept['files'])} files; the lost context came back, "
+              f"{after.get('frames')} frames in all")
 
         # ?remote= reads a file of the same server into --remote-config; another origin is refused.
         with open(os.path.join(options.site, REMOTE_FILE), "w") as f:
