@@ -37,6 +37,12 @@ HIDE = """(() => {
   document.dispatchEvent(new Event('visibilitychange'));
   return JSON.stringify({asked: tinyNations.syncRequests > before, synced: tinyNations.synced});
 })()"""
+SHOW = """(() => {
+  Object.defineProperty(document, 'visibilityState', {value: 'visible', configurable: true});
+  Object.defineProperty(document, 'hidden', {value: false, configurable: true});
+  document.dispatchEvent(new Event('visibilitychange'));
+  return tinyNations.synced;
+})()"""
 # The page's data folder against its IndexedDB copy (emscripten's IDBFS: database "/data", store
 # "FILE_DATA", keyed by path): the paths whose bytes differ or are missing there.
 COMPARE_IDB = """(async () => {
@@ -280,6 +286,9 @@ def main():
                  "the hide's copy to IndexedDB")
         kept = json.loads(evaluate(tools, session, COMPARE_IDB))
         assert kept["files"] and not kept["differ"], f"IndexedDB does not hold the hidden page's data: {kept}"
+        # Shown again, the game goes on: its periodic copies come back.
+        synced = evaluate(tools, session, SHOW)
+        wait_for(tools, session, f"tinyNations.synced > {synced}", "the game's return after the hide", timeout=120)
 
         # A lost WebGL context: the game saves and stops, makes its GL objects again in the restored context
         # (no reload of the page), and plays on: a picture drawn with the lost objects would be one flat colour.
