@@ -13,8 +13,8 @@ function(tn_web_page target)
     -O3
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
-    # The navmesh workers (at most four) start with the page instead of on first use.
-    -sPTHREAD_POOL_SIZE=4
+    # The navmesh workers (at most four) and the sound's feeder start with the page instead of on first use.
+    -sPTHREAD_POOL_SIZE=5
     -lidbfs.js -sFORCE_FILESYSTEM=1
     "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','addRunDependency','removeRunDependency']"
     --shell-file ${PROJECT_SOURCE_DIR}/web/shell.html -sMINIFY_HTML=0

@@ -30,6 +30,9 @@
 #include "engine/nav/navigation.h"
 #include "engine/platform/files.h"
 #include "engine_backend/platform/sdl_audio_output.h"
+#ifdef __EMSCRIPTEN__
+#include "engine_backend/web/web_audio_output.h"
+#endif
 #include "engine_backend/platform/sdl_native_bridge.h"
 #include "engine_backend/platform/window_shell.h"
 #include "engine_backend/render/gl/gl_scene_renderer.h"
@@ -70,7 +73,7 @@ struct GameApp::State {
     engine::SdlNativeBridge nativeBridge;
     // Before the container too: the settings made in it switch the output. Windowed runs only; headless
     // ones keep the silent default.
-    std::unique_ptr<engine::SdlAudioOutput> audio;
+    std::unique_ptr<engine::IAudioOutput> audio;
     LocalAdService ads;
     LocalRemoteConfigService remoteConfig;
     LocalAnalyticsLog analytics;
@@ -107,12 +110,15 @@ struct GameApp::State {
 };
 
 namespace {
-// The page plays no sound yet: opening SDL's audio device in a threaded page stalls its start.
+// The page has its own output: opening SDL's audio device stalls a threaded page's start, and a browser
+// lets sound start only after the player touched the page.
+std::unique_ptr<engine::IAudioOutput> MakeAudioOutput() {
 #ifdef __EMSCRIPTEN__
-constexpr bool kNoAudioInPage = true;
+    return std::make_unique<engine::WebAudioOutput>();
 #else
-constexpr bool kNoAudioInPage = false;
+    return std::make_unique<engine::SdlAudioOutput>();
 #endif
+}
 // A window plays the intro; a headless run only when asked. The page does too only when asked: its
 // worker threads reach the files through the main thread, and the bootstrap's background read stalls there.
 bool PlaysIntro(const CommandLine& options) {
@@ -129,8 +135,8 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
     engine::files::CreateDirectories(engine::files::PersistentDataPath());
     s_ = std::make_unique<State>(options_);
     engine::SetNativeBridge(&s_->nativeBridge);
-    if (!options_.headless && !kNoAudioInPage) {
-        s_->audio = std::make_unique<engine::SdlAudioOutput>();
+    if (!options_.headless) {
+        s_->audio = MakeAudioOutput();
         engine::SetAudioOutput(s_->audio.get());
     }
     OutsideServices::SetAds(&s_->ads);
@@ -351,6 +357,17 @@ bool GameApp::WindowedFrame(bool draw) {
     }
     if (draw) shell.Present();  // outside the frame time: it may wait for the display
     return true;
+}
+
+void GameApp::RecreateGraphics() {
+    // The renderer's old objects go first: the shell then clears what deleting dead names reports.
+    s_->sceneRenderer.reset();
+    s_->shell->RecreateGraphics();
+    try {
+        s_->sceneRenderer = std::make_unique<engine::GlSceneRenderer>();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("the scene cannot be drawn again: ") + e.what());
+    }
 }
 
 void GameApp::NotifyVisible(bool visible) {

@@ -33,6 +33,9 @@ public:
     int Finish();
     /// The page or window was hidden or shown again: the game hears it as focus, and hiding saves at once.
     void NotifyVisible(bool visible);
+    /// The GL context was lost and came back empty: makes every GL object of the window again. Throws
+    /// std::runtime_error when the interface cannot be drawn again.
+    void RecreateGraphics();
 
 private:
     struct State;

@@ -32,6 +32,8 @@ struct WebRun {
     game::CommandLine options;
     std::unique_ptr<game::GameApp> app;
     Clock::time_point lastSync = Clock::now();
+    bool ended = false;
+    bool hidden = false;
 };
 
 std::string ReadReport(const std::string& path) {
@@ -40,6 +42,7 @@ std::string ReadReport(const std::string& path) {
 }
 
 void End(WebRun& run, int code) {
+    run.ended = true;
     emscripten_cancel_main_loop();
     const std::string report = run.options.report ? ReadReport(*run.options.report) : std::string();
     engine::BrowserPage::Finish(code, report);
@@ -103,10 +106,29 @@ int main(int argc, char** argv) {
         engine::BrowserPage::Finish(1, "");
         return 0;
     }
+    // A hidden page does not run, whatever a browser does with a hidden tab's animation frames: what was
+    // saved at the hide is what IndexedDB holds. The first frame back is clamped as any long frame is.
     engine::BrowserPage::SetVisibilityListener([](bool visible) {
-        if (!run.app) return;
+        // A hide comes twice when a tab closes (visibilitychange, then pagehide).
+        if (!run.app || run.ended || run.hidden == !visible) return;
+        run.hidden = !visible;
         run.app->NotifyVisible(visible);
-        if (!visible) engine::BrowserPage::SyncData();
+        if (visible) {
+            emscripten_resume_main_loop();
+        } else {
+            emscripten_pause_main_loop();
+            engine::BrowserPage::SyncData();
+        }
+    });
+    engine::BrowserPage::SetContextRestoredListener([] {
+        if (!run.app || run.ended) return false;
+        try {
+            run.app->RecreateGraphics();
+            return true;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tiny-nations: %s\n", e.what());
+            return false;
+        }
     });
     // 0: the browser's animation frames; false: main returns and the page keeps the program alive.
     emscripten_set_main_loop_arg(Frame, &run, 0, false);

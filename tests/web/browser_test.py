@@ -25,6 +25,45 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 FIRST = "?autoplay&seed=1&dt=0.05&seconds=1200&screenshot-on=win&screenshot=/tmp/win.png"
 SECOND = "?autoplay&seed=1&dt=0.05&seconds=5"
+ENDLESS = "?autoplay&seed=1&dt=0.05&seconds=100000"  # stopped by the test, not by its end
+LOST = "?autoplay&seed=1&dt=0.05&seconds=120"
+STARTED = "typeof Module === 'object' && Module.calledRun === true"
+# Hides the page as a tab switch would (the page hears visibilitychange with the state hidden); says
+# whether the hide itself asked for a copy to IndexedDB.
+HIDE = """(() => {
+  const before = tinyNations.syncRequests;
+  Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+  Object.defineProperty(document, 'hidden', {value: true, configurable: true});
+  document.dispatchEvent(new Event('visibilitychange'));
+  return JSON.stringify({asked: tinyNations.syncRequests > before, synced: tinyNations.synced});
+})()"""
+SHOW = """(() => {
+  Object.defineProperty(document, 'visibilityState', {value: 'visible', configurable: true});
+  Object.defineProperty(document, 'hidden', {value: false, configurable: true});
+  document.dispatchEvent(new Event('visibilitychange'));
+  return tinyNations.synced;
+})()"""
+# The page's data folder against its IndexedDB copy (emscripten's IDBFS: database "/data", store
+# "FILE_DATA", keyed by path): the paths whose bytes differ or are missing there.
+COMPARE_IDB = """(async () => {
+  const FS = Module.FS, local = {};
+  (function walk(dir) {
+    for (const name of FS.readdir(dir)) {
+      if (name === '.' || name === '..') continue;
+      const path = dir + '/' + name;
+      if (FS.isDir(FS.stat(path).mode)) walk(path); else local[path] = FS.readFile(path).join(',');
+    }
+  })('/data');
+  const db = await new Promise((ok, fail) => {
+    const r = indexedDB.open('/data'); r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error); });
+  const stored = await new Promise((ok, fail) => {
+    const out = {}, c = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').openCursor();
+    c.onsuccess = e => { const at = e.target.result; if (!at) { ok(out); return; }
+      if (at.value.contents) out[at.key] = Array.from(at.value.contents).join(','); at.continue(); };
+    c.onerror = () => fail(c.error); });
+  db.close();
+  return JSON.stringify({files: Object.keys(local), differ: Object.keys(local).filter(k => local[k] !== stored[k])});
+})()"""
 REMOTE_FILE = "browser-test-remote.json"
 TIMEOUT_S = int(os.environ.get("TN_BROWSER_TIMEOUT", "900"))  # wall time for one load; the first plays about four minutes of game
 
@@ -133,18 +172,51 @@ def check_not_blank(png):
     return width, height
 
 
-def play(tools, session, url):
-    tools.send("Page.navigate", {"url": url}, session)
+def evaluate(tools, session, expression):
+    """The value of a JavaScript expression in the page (a promise is waited for)."""
+    answer = tools.send("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                             "awaitPromise": True}, session)
+    if "exceptionDetails" in answer:
+        raise AssertionError(f"{expression[:60]}...: {answer['exceptionDetails']}")
+    return answer["result"].get("value")
+
+
+def page_state(tools, session):
+    state = evaluate(tools, session, "JSON.stringify(window.tinyNations || null)")
+    return json.loads(state) if state else None
+
+
+def wait_for(tools, session, expression, what, timeout=TIMEOUT_S):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if evaluate(tools, session, expression):
+            return
+        time.sleep(0.2)
+    raise AssertionError(f"{what} did not happen within {timeout} s; page: {page_state(tools, session)}; "
+                         f"console: {tools.console[-20:]}")
+
+
+def wait_done(tools, session, url):
     deadline = time.monotonic() + TIMEOUT_S
     while time.monotonic() < deadline:
-        state = tools.send("Runtime.evaluate", {"expression": "JSON.stringify(window.tinyNations || null)",
-                                                "returnByValue": True}, session)["result"].get("value")
-        page = json.loads(state) if state else None
+        page = page_state(tools, session)
         if page and page.get("done"):
             return page
         time.sleep(1)
-    raise AssertionError(f"the page did not finish within {TIMEOUT_S} s: {url}; page: {state}; "
+    raise AssertionError(f"the page did not finish within {TIMEOUT_S} s: {url}; page: {page}; "
                          f"console: {tools.console[-20:]}")
+
+
+def play(tools, session, url):
+    tools.send("Page.navigate", {"url": url}, session)
+    return wait_done(tools, session, url)
+
+
+def press_a_key(tools, session):
+    """A key the game ignores (F13): to the browser, the player's first touch of the page."""
+    for kind in ("rawKeyDown", "keyUp"):
+        tools.send("Input.dispatchKeyEvent", {"type": kind, "key": "F13", "code": "F13",
+                                              "windowsVirtualKeyCode": 124}, session)
 
 
 def main():
@@ -170,7 +242,17 @@ def main():
         tools.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5}, session)
 
         started = time.monotonic()
-        first = play(tools, session, base + FIRST)
+        # Sound starts on the player's first touch: a key once the game runs, then the mixer's output must
+        # reach the audio thread.
+        tools.send("Page.navigate", {"url": base + FIRST}, session)
+        wait_for(tools, session, STARTED, "the game's start")
+        press_a_key(tools, session)
+        wait_for(tools, session, "window.tinyNations.audio.audible > 0 || window.tinyNations.done",
+                 "sound from the page")
+        first = wait_done(tools, session, base + FIRST)
+        print(f"browser_test: sound: {first['audio']}")
+        assert first["audio"]["state"] == "playing" and first["audio"]["audible"] > 0, \
+            f"no sound reached the page's audio thread: {first['audio']}"
         report = first["report"] or {}
         print(f"browser_test: first load {time.monotonic() - started:.0f} s: exit {first['exitCode']}, "
               f"{json.dumps({k: report.get(k) for k in ('levelsWon', 'unlockedAreas', 'errors', 'frames')})}")
@@ -193,6 +275,42 @@ def main():
         # IndexedDB kept the first load's progress: the second starts where it ended, not in uk afresh.
         assert again.get("unlockedAreas", [])[:len(report["unlockedAreas"])] == report["unlockedAreas"], \
             f"the second load did not continue: {again.get('unlockedAreas')} after {report['unlockedAreas']}"
+        # A hide saves at once: the hide itself asks for a copy to IndexedDB, the page stops, and IndexedDB
+        # then holds exactly the data folder as it was at the hide (the periodic copy alone would lag).
+        tools.send("Page.navigate", {"url": base + ENDLESS}, session)
+        wait_for(tools, session, STARTED + " && window.tinyNations.synced >= 2", "two periodic copies")
+        hide = json.loads(evaluate(tools, session, HIDE))
+        assert hide["asked"], f"the hide did not ask for a copy to IndexedDB: {hide}"
+        # The page stopped at the hide, so once no copy runs, the hide's (made after any running one) is done.
+        wait_for(tools, session, f"!tinyNations.syncing && tinyNations.synced > {hide['synced']}",
+                 "the hide's copy to IndexedDB")
+        kept = json.loads(evaluate(tools, session, COMPARE_IDB))
+        assert kept["files"] and not kept["differ"], f"IndexedDB does not hold the hidden page's data: {kept}"
+        # Shown again, the game goes on: its periodic copies come back.
+        synced = evaluate(tools, session, SHOW)
+        wait_for(tools, session, f"tinyNations.synced > {synced}", "the game's return after the hide", timeout=120)
+
+        # A lost WebGL context: the game saves and stops, makes its GL objects again in the restored context
+        # (no reload of the page), and plays on: a picture drawn with the lost objects would be one flat colour.
+        tools.send("Page.navigate", {"url": base + LOST}, session)
+        wait_for(tools, session, STARTED + " && window.tinyNations.synced >= 1", "the game's start")
+        evaluate(tools, session, "window.tnLose = document.getElementById('canvas').getContext('webgl2')"
+                                 ".getExtension('WEBGL_lose_context'); tnLose.loseContext(); true")
+        wait_for(tools, session, "document.getElementById('loading').style.display === 'flex'",
+                 "the lost context's notice")
+        evaluate(tools, session, "tnLose.restoreContext(); true")
+        wait_for(tools, session, "window.tinyNations.contextsRestored === 1", "the game's return to the context")
+        back = wait_done(tools, session, base + LOST)
+        assert evaluate(tools, session, "performance.getEntriesByType('navigation')[0].type") == "navigate", \
+            "the page reloaded instead of drawing again in the restored context"
+        after = back["report"] or {}
+        assert back["exitCode"] == 0 and after.get("errors") == 0, f"after the lost context: {back}"
+        assert after.get("unlockedAreas", [])[:len(report["unlockedAreas"])] == report["unlockedAreas"], \
+            f"the game did not go on after the lost context: {after.get('unlockedAreas')}"
+        check_not_blank(base64.b64decode(tools.send("Page.captureScreenshot", {"format": "png"}, session)["data"]))
+        print(f"browser_test: hide kept {len(kept['files'])} files; the lost context came back, "
+              f"{after.get('frames')} frames in all")
+
         # ?remote= reads a file of the same server into --remote-config; another origin is refused.
         with open(os.path.join(options.site, REMOTE_FILE), "w") as f:
             f.write('{"features": "NewMechanic"}')

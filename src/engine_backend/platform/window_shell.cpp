@@ -59,6 +59,12 @@ void ReleaseEmojiTexture(void* texture) {
     glDeleteTextures(1, &id);
 }
 
+#ifdef __EMSCRIPTEN__
+constexpr const char* kGlslVersion = "#version 300 es";
+#else
+constexpr const char* kGlslVersion = "#version 330 core";
+#endif
+
 }  // namespace
 
 struct WindowShell::Impl {
@@ -167,11 +173,6 @@ WindowShell::WindowShell(EngineLoop& loop, const Options& options) : impl_(std::
     if (!ImGui_ImplSDL2_InitForOpenGL(s.window, s.context))
         throw std::runtime_error("window: ImGui's SDL2 back end did not start");
     s.sdlBackend = true;
-#ifdef __EMSCRIPTEN__
-    constexpr const char* kGlslVersion = "#version 300 es";
-#else
-    constexpr const char* kGlslVersion = "#version 330 core";
-#endif
     if (!ImGui_ImplOpenGL3_Init(kGlslVersion))
         throw std::runtime_error("window: ImGui's OpenGL3 back end did not start");
     s.glBackend = true;
@@ -181,6 +182,19 @@ WindowShell::WindowShell(EngineLoop& loop, const Options& options) : impl_(std::
 }
 
 WindowShell::~WindowShell() = default;
+
+void WindowShell::RecreateGraphics() {
+    Impl& s = *impl_;
+    // The old names point at nothing now; deleting them is harmless, and the atlas keeps its pixels.
+    s.fonts->ForgetEmojiTextures();
+    ImGui_ImplOpenGL3_Shutdown();
+    s.glBackend = false;
+    if (!ImGui_ImplOpenGL3_Init(kGlslVersion))
+        throw std::runtime_error("window: ImGui's OpenGL3 back end did not start again");
+    s.glBackend = true;
+    while (glGetError() != GL_NO_ERROR) {
+    }  // what deleting the lost context's names reported
+}
 
 void WindowShell::PollEvents() {
     Impl& s = *impl_;

@@ -61,6 +61,11 @@ public:
     /// no cap set and no vsync, at 60 frames per second); never waits when Options::frameCap is off.
     void Present();
 
+    /// A lost GL context came back empty (a browser's WebGL context): makes ImGui's GL objects and the
+    /// font texture again, and the emoji textures on their next use. Throws std::runtime_error when the
+    /// back end does not start again.
+    void RecreateGraphics();
+
     /// The GL drawable in pixels.
     int drawableWidth() const;
     int drawableHeight() const;

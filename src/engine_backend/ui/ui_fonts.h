@@ -46,6 +46,9 @@ public:
     ImFont* Font(float pixelSize, bool bold) const;
     /// The emoji's texture (made on first use), or null when the font has no picture for it.
     void* EmojiTexture(uint32_t codepoint);
+    /// The GL context that held the emoji textures was lost with them: forgets them without releasing
+    /// them, so that each is made again on its next use.
+    void ForgetEmojiTextures() { emojiTextures_.clear(); }
     bool hasEmojiFont() const { return emoji_ != nullptr; }
 
     float Advance(uint32_t codepoint, float pixelSize, bool bold) const override;

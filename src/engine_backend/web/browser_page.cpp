@@ -12,11 +12,24 @@ std::function<void(bool)>& VisibilityListener() {
     return listener;
 }
 
+std::function<bool()>& ContextRestoredListener() {
+    static std::function<bool()> listener;
+    return listener;
+}
+
 }  // namespace
 
 // The page's script finds these through Module (web/shell.html).
 extern "C" EMSCRIPTEN_KEEPALIVE void tn_page_visibility(int visible) {
     if (VisibilityListener()) VisibilityListener()(visible != 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int tn_page_context_restored() {
+    return ContextRestoredListener() && ContextRestoredListener()() ? 1 : 0;
+}
+
+void BrowserPage::SetContextRestoredListener(std::function<bool()> listener) {
+    ContextRestoredListener() = std::move(listener);
 }
 
 void BrowserPage::SetVisibilityListener(std::function<void(bool visible)> listener) {
