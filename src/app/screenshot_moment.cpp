@@ -197,7 +197,7 @@ std::optional<engine::Vec2> InView(const engine::Scene& scene, engine::Vec3 worl
     const float width = static_cast<float>(engine::Screen::width());
     const float height = static_cast<float>(engine::Screen::height());
     const engine::Vec3 p = camera->WorldToScreenPoint(world);
-    if (p.z <= 0 || p.x < 0.2f * width || p.x > 0.8f * width || p.y < 0.2f * height || p.y > 0.7f * height)
+    if (p.z <= 0 || p.x < 0.15f * width || p.x > 0.85f * width || p.y < 0.2f * height || p.y > 0.7f * height)
         return std::nullopt;
     const engine::Vec2 focus{p.x, p.y};
     if (BehindInterface(scene, focus)) return std::nullopt;

@@ -84,7 +84,8 @@ BonusButton* BuildOffer(Transform* parent, const OfferLook& look) {
     else
         Label(Rect("Length", s, {0, 0.5f}, {200, 50}, {240, -25}), LengthLabel(*button), 36, kTextDark);
 
-    UIImage* ad = Image(Rect("AdIcon", s, {1, 1}, {76, 76}, {-20, -16}), "emoji:1f3ac", Color::White(), false);
+    // A badge on the top-right corner, clear of the title (the longest, "Baby boom", reaches the right edge).
+    UIImage* ad = Image(Rect("AdIcon", s, {1, 1}, {76, 76}, {8, 14}), "emoji:1f3ac", Color::White(), false);
     ad->gameObject().AddComponent<IconWiggle>();
     button->adImage = ad;
 

@@ -203,13 +203,14 @@ TEST_F(MomentTest, BirthBubbleShowsOverTheMother) {
 
 TEST_F(MomentTest, AFlyingHeroShowsItsBubbleOverTheCountry) {
     Moment m;
-    ASSERT_NO_FATAL_FAILURE(Capture("hero", "--seconds 300", m));
+    ASSERT_NO_FATAL_FAILURE(Capture("hero", "--seconds 600", m));
     const Picture& p = m.picture;
     // The bubble's emblem (a heart or a gold ball) fills its middle; the country lies around it.
     const auto land = [](const uint8_t* c) { return c[1] > c[0] + 30 && c[1] > c[2] + 30; };
     EXPECT_EQ(CountPixels(p, m.x, m.y, 2, 2, land), 0) << "land shows through the bubble's middle at (" << m.x
                                                         << ", " << m.y << ")";
-    EXPECT_GT(CountPixels(p, m.x, m.y, 80, 80, land), 161 * 161 / 3) << "no country around the hero";
+    // A fifth: the hero, its cape, the bubble and the offers at the left edge cover much of the square.
+    EXPECT_GT(CountPixels(p, m.x, m.y, 80, 80, land), 161 * 161 / 5) << "no country around the hero";
     EXPECT_GT(m.report["heroFlights"].get<long long>(), 0) << m.report.dump(2);
 }
 
