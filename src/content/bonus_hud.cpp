@@ -28,7 +28,7 @@ using ui_build::Span;
 using ui_build::Stretch;
 
 constexpr Color kCard{0.97f, 0.96f, 0.92f, 0.97f};
-constexpr Color kTextDark{0.15f, 0.15f, 0.2f, 1.0f};
+using ui_build::kTextDark;
 constexpr Color kGold{1.0f, 0.78f, 0.18f, 1.0f};
 constexpr Vec2 kSliderSize{340, 170};
 

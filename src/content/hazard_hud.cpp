@@ -54,10 +54,10 @@ NewsFlash* HazardHud::BuildNewsFlash() {
     Label(Stretch("Breaking", &strap->transform()), "BREAKING NEWS", 40, Color(1, 0.85f, 0.2f, 1), true);
     flash->image = Image(Rect("Picture", b, {0.5f, 0.5f}, {300, 300}, {0, 110}), "", Color::White(), false);
     flash->bottomText = Label(Rect("Bottom", b, {0.5f, 0.5f}, {880, 140}, {0, -110}), "", 62,
-                              Color(0.15f, 0.15f, 0.2f, 1), true);
+                              ui_build::kTextDark, true);
 
     GameObject* summon = Rect("Summon", b, {0.5f, 0}, {520, 170}, {-150, 140});
-    Image(summon, "", Color(0.25f, 0.72f, 0.32f, 1), true);
+    Image(summon, "", ui_build::kGreen, true);
     auto* button = summon->AddComponent<SummonHeroButton>();
     GameObject* face = Rect("Face", &summon->transform(), {0, 0.5f}, {150, 150}, {90, 0});
     HeroFace(button, face, 140);
@@ -70,7 +70,7 @@ NewsFlash* HazardHud::BuildNewsFlash() {
     flash->heroButton = button;
 
     GameObject* close = Rect("Close", b, {0.5f, 0}, {300, 170}, {280, 140});
-    Image(close, "", Color(0.55f, 0.57f, 0.6f, 1), true);
+    Image(close, "", ui_build::kGrey, true);
     Label(Stretch("Caption", &close->transform()), "OK", 60, Color::White(), true);
     engine::Ref<NewsFlash> fref(flash);
     close->AddComponent<engine::UIButton>()->onClick.AddListener([fref] {

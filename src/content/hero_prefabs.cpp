@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "content/bubble_prefabs.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/sphere_collider.h"
@@ -30,10 +31,10 @@ ShapeRenderer* Part(const char* name, engine::Transform& parent, Vec3 position, 
     return s;
 }
 
-// [Units: wu] The bubble floats this far over the figure, and is picked a little wider than it is drawn.
+// [Units: wu] The bubble floats this far over the figure, and is picked a little wider than it is drawn
+// (by the birth bubbles' margin).
 constexpr float kBubbleHeight = 8;
 constexpr float kBubbleRadius = 2.2f;
-constexpr float kPickMargin = 1.2f;
 // The figures are drawn larger than people: they fly high over them, seen from far above.
 constexpr float kFigureScale = 1.6f;
 
@@ -81,7 +82,7 @@ GameObject* Bubble(engine::Transform& root, Hero& hero, const HeroLook& look) {
     bubble->transform().SetLocalPosition({0, kBubbleHeight, 0});
     bubble->SetLayer(engine::Layers::NameToLayer("Bubble"));
     auto* pick = bubble->AddComponent<engine::SphereCollider>();
-    pick->SetRadius(kBubbleRadius + kPickMargin);
+    pick->SetRadius(kBubbleRadius + BubblePrefabs::kPickMargin);
     auto* pop = bubble->AddComponent<HeroBubble>();
     pop->coll = pick;
     pop->hero = &hero;

@@ -50,10 +50,10 @@ using ui_build::Span;
 using ui_build::Stretch;
 
 constexpr Color kPanelDark{0.05f, 0.07f, 0.15f, 0.55f};
-constexpr Color kCardLight{0.97f, 0.96f, 0.92f, 1.0f};
-constexpr Color kTextDark{0.15f, 0.15f, 0.2f, 1.0f};
-constexpr Color kGreen{0.25f, 0.72f, 0.32f, 1.0f};
-constexpr Color kGrey{0.55f, 0.57f, 0.6f, 1.0f};
+using ui_build::kCardLight;
+using ui_build::kGreen;
+using ui_build::kGrey;
+using ui_build::kTextDark;
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
 
 UIImage* Icon(const char* name, Transform* parent, Vec2 anchor, float size, Vec2 position,

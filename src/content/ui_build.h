@@ -5,11 +5,19 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/math.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 
 namespace game::ui_build {
+
+// The interface's shared colours: dark text on the light cards, the green of a button that acts and the
+// grey of one that closes.
+inline constexpr engine::Color kTextDark{0.15f, 0.15f, 0.2f, 1.0f};
+inline constexpr engine::Color kCardLight{0.97f, 0.96f, 0.92f, 1.0f};
+inline constexpr engine::Color kGreen{0.25f, 0.72f, 0.32f, 1.0f};
+inline constexpr engine::Color kGrey{0.55f, 0.57f, 0.6f, 1.0f};
 
 /// A rectangle under `parent`: anchors in the parent's rectangle, size, offset of the pivot (y up).
 inline engine::GameObject* Span(const char* name, engine::Transform* parent, engine::Vec2 anchorMin,

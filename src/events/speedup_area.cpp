@@ -24,7 +24,6 @@ struct SpeedupStats {
     int64_t taps = 0;
     void ResetForTests() { taps = 0; }
 };
-constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
 int64_t SpeedupArea::AcceptedTaps() { return engine::Context::Get<SpeedupStats>().taps; }
@@ -115,7 +114,7 @@ void SpeedupArea::Update() {
         engine::Color c = p->color();
         c.a = std::clamp(now - lastTap_ - textDelay, 0.0f, 1.0f);
         p->SetColor(c);
-        const float pulse = 1 + 0.1f * std::sin(now * kPi);
+        const float pulse = 1 + 0.1f * std::sin(now * engine::kPi);
         p->transform().SetLocalScale(promptScale_ * pulse);
     }
 }

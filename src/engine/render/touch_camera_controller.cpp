@@ -16,14 +16,24 @@
 
 namespace engine {
 
-void TouchCameraController::SetBoundaries(Vec2 lower, Vec2 upper) {
+namespace {
+
+// Throws unless lower..upper is a finite box with lower <= upper on both axes; `what` names the caller and
+// what it was given.
+void CheckBox(const char* what, Vec2 lower, Vec2 upper) {
     const bool finite =
         std::isfinite(lower.x) && std::isfinite(lower.y) && std::isfinite(upper.x) && std::isfinite(upper.y);
     if (!finite || lower.x > upper.x || lower.y > upper.y)
-        throw std::invalid_argument(
-            "TouchCameraController::SetBoundaries: need finite boundaries with lower <= upper, got (" +
-            std::to_string(lower.x) + ", " + std::to_string(lower.y) + ") .. (" + std::to_string(upper.x) +
-            ", " + std::to_string(upper.y) + ")");
+        throw std::invalid_argument(std::string("TouchCameraController::") + what +
+                                    " with lower <= upper, got (" + std::to_string(lower.x) + ", " +
+                                    std::to_string(lower.y) + ") .. (" + std::to_string(upper.x) + ", " +
+                                    std::to_string(upper.y) + ")");
+}
+
+}  // namespace
+
+void TouchCameraController::SetBoundaries(Vec2 lower, Vec2 upper) {
+    CheckBox("SetBoundaries: need finite boundaries", lower, upper);
     lower_ = lower;
     upper_ = upper;
     hasBoundaries_ = true;
@@ -31,13 +41,7 @@ void TouchCameraController::SetBoundaries(Vec2 lower, Vec2 upper) {
 }
 
 void TouchCameraController::SetViewBounds(Vec2 lower, Vec2 upper) {
-    const bool finite =
-        std::isfinite(lower.x) && std::isfinite(lower.y) && std::isfinite(upper.x) && std::isfinite(upper.y);
-    if (!finite || lower.x > upper.x || lower.y > upper.y)
-        throw std::invalid_argument(
-            "TouchCameraController::SetViewBounds: need finite bounds with lower <= upper, got (" +
-            std::to_string(lower.x) + ", " + std::to_string(lower.y) + ") .. (" + std::to_string(upper.x) +
-            ", " + std::to_string(upper.y) + ")");
+    CheckBox("SetViewBounds: need finite bounds", lower, upper);
     viewLower_ = lower;
     viewUpper_ = upper;
     hasViewBounds_ = true;
