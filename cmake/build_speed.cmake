@@ -3,12 +3,22 @@
 
 option(TN_CCACHE "Compile through ccache when it is installed" ON)
 option(TN_PCH "Precompile the headers that most files include" ON)
+option(TN_LLD "Link with LLVM's lld when it is installed" ON)
 
 if(TN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(TN_CCACHE_PROGRAM ccache)
   if(TN_CCACHE_PROGRAM)
     set(CMAKE_C_COMPILER_LAUNCHER ${TN_CCACHE_PROGRAM})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${TN_CCACHE_PROGRAM})
+  endif()
+endif()
+
+# GNU ld spends most of a test program's link reading the debug sections; lld links the same objects
+# several times faster. Emscripten links with its own.
+if(TN_LLD AND NOT EMSCRIPTEN)
+  find_program(TN_LLD_PROGRAM ld.lld)
+  if(TN_LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
   endif()
 endif()
 
