@@ -6,7 +6,8 @@
 The first load autoplays from an empty IndexedDB until the win screen of the first area ("uk") shows; its
 report must say so with no errors, and the canvas must not be blank. A second load of the same page then
 continues from what IndexedDB kept, and a third takes its remote config from a file on the same server
-(one on another server is refused). Chromium is driven over its DevTools pipe (fd 3 in, fd 4 out). The page
+(one on another server is refused). Last, a first play on a notched phone: the canvas keeps to the safe
+areas, and a touch buys an upgrade. Chromium is driven over its DevTools pipe (fd 3 in, fd 4 out). The page
 is shown at a phone's size, 390 x 844 CSS pixels at a device pixel ratio of 3.
 """
 import argparse
@@ -64,6 +65,9 @@ COMPARE_IDB = """(async () => {
   db.close();
   return JSON.stringify({files: Object.keys(local), differ: Object.keys(local).filter(k => local[k] !== stored[k])});
 })()"""
+TOUCH = "?seed=1&dt=0.05&seconds=100000"  # played by the test's touches; ended by closing the browser
+SAFE_TOP, SAFE_BOTTOM = 47, 34  # a notched phone's insets, CSS pixels
+CANVAS_RECT = "JSON.stringify(document.getElementById('canvas').getBoundingClientRect())"
 REMOTE_FILE = "browser-test-remote.json"
 TIMEOUT_S = int(os.environ.get("TN_BROWSER_TIMEOUT", "900"))  # wall time for one load; the first plays about four minutes of game
 
@@ -219,6 +223,17 @@ def press_a_key(tools, session):
                                               "windowsVirtualKeyCode": 124}, session)
 
 
+def read_save(key):
+    """A JavaScript expression: the saved value `key` as the game last wrote it to its data folder."""
+    return f"new TextDecoder().decode(Module.FS.readFile('/data/save6/{key}'))"
+
+
+def tap(tools, session, x, y):
+    """A finger's tap at (x, y) CSS pixels."""
+    tools.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]}, session)
+    tools.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []}, session)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("site")
@@ -319,6 +334,22 @@ def main():
             f"the remote config did not arrive: {third}"
         foreign = play(tools, session, base + "?seed=1&dt=0.05&seconds=2&remote=http://example.invalid/r.json")
         assert foreign["exitCode"] == 2 and foreign["report"] is None, f"another server's file was taken: {foreign}"
+
+        # A phone's safe areas (a notch above, a home bar below) and a tap: on a first play, from an empty
+        # IndexedDB, the canvas stands between the insets, and a touch on the tutorial's card buys the upgrade.
+        tools.send("Storage.clearDataForOrigin", {"origin": base.rstrip("/"), "storageTypes": "indexeddb"}, session)
+        tools.send("Emulation.setSafeAreaInsetsOverride", {"insets": {"top": SAFE_TOP, "bottom": SAFE_BOTTOM}},
+                   session)
+        tools.send("Page.navigate", {"url": base + TOUCH}, session)
+        wait_for(tools, session, STARTED + " && window.tinyNations.synced >= 1", "the first play's start")
+        rect = json.loads(evaluate(tools, session, CANVAS_RECT))
+        assert (rect["x"], rect["y"], rect["width"], rect["height"]) == (0, SAFE_TOP, 390, 844 - SAFE_TOP - SAFE_BOTTOM), \
+            f"the canvas is not between the safe areas: {rect}"
+        assert evaluate(tools, session, read_save("mating")) == "0", "not a first play"
+        tap(tools, session, rect["x"] + 0.165 * rect["width"], rect["y"] + 0.862 * rect["height"])
+        wait_for(tools, session, read_save("mating") + " === '1'", "the tapped card's purchase", timeout=60)
+        print(f"browser_test: canvas {rect['width']}x{rect['height']} between the safe areas; a tap bought "
+              f"mating speed, money {evaluate(tools, session, read_save('money'))}")
         print("browser_test: passed")
     finally:
         if tools:
