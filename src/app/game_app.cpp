@@ -128,6 +128,12 @@ bool PlaysIntro(const CommandLine& options) {
     return !options.headless || options.intro;
 #endif
 }
+// Headless and fixed-step runs wait for the levels' navmeshes on their first frame instead of taking them
+// whenever the workers finish, so that a seeded run repeats frame by frame, in a window too (where a
+// fixed step also steps frames undrawn, far faster than the workers' wall time).
+bool Repeatable(const CommandLine& options) {
+    return options.headless || options.dtGiven;
+}
 }  // namespace
 
 GameApp::GameApp(const CommandLine& options) : options_(options) {
@@ -187,7 +193,7 @@ GameApp::GameApp(const CommandLine& options) : options_(options) {
             [this](std::vector<engine::LevelGround> grounds, bool replace) { LetInGameScene(std::move(grounds), replace); });
         s_->intro = IntroScene::Build(*s_->sceneLoader).roots;
     } else {
-        s_->scene = std::make_unique<GameScene>(*s_->config, assets, options_.headless);
+        s_->scene = std::make_unique<GameScene>(*s_->config, assets, Repeatable(options_));
         s_->container.InjectScene(s_->loop.scene());
     }
     // Every run starts focused; in a window, the shell reports later changes from SDL.
@@ -223,7 +229,7 @@ void GameApp::LetInGameScene(std::vector<engine::LevelGround> grounds, bool repl
     if (replace)
         for (engine::GameObject* root : s_->intro) engine::Destroy(root);
     s_->intro.clear();
-    s_->scene = std::make_unique<GameScene>(*s_->config, std::move(grounds), options_.headless);
+    s_->scene = std::make_unique<GameScene>(*s_->config, std::move(grounds), Repeatable(options_));
     s_->container.InjectScene(s_->loop.scene());
 }
 
@@ -375,9 +381,19 @@ void GameApp::NotifyVisible(bool visible) {
     if (!visible) engine::files::FlushDurable();
 }
 
+bool GameApp::DisplayFrame(double catchUpMilliseconds) {
+    using Clock = std::chrono::steady_clock;
+    bool going = WindowedFrame(true);
+    if (!options_.dtGiven) return going;
+    const Clock::time_point start = Clock::now();
+    while (going && std::chrono::duration<double, std::milli>(Clock::now() - start).count() < catchUpMilliseconds)
+        going = WindowedFrame(false);
+    return going;
+}
+
 int GameApp::Run() {
     if (s_->shell) {
-        while (WindowedFrame()) {
+        while (DisplayFrame()) {
         }
     } else {
         RunHeadless(s_->report);

@@ -24,7 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kSyncSeconds = 1.0;            // the data folder reaches IndexedDB at most once a second
-constexpr double kCatchUpMilliseconds = 12.0;  // a fixed-step run's frames per animation frame stop here
 constexpr const char* kReportPath = "/tmp/report.json";
 
 /// The page's run: the game and when its data folder was last copied to IndexedDB.
@@ -51,16 +50,8 @@ void End(WebRun& run, int code) {
 void Frame(void* arg) {
     WebRun& run = *static_cast<WebRun*>(arg);
     try {
-        // On a fixed step the game goes as fast as it can, as on the desktop: one drawn frame per animation
-        // frame, then undrawn ones until the frame's time is used up.
-        bool going = run.app->WindowedFrame(true);
-        if (run.options.dtGiven) {
-            const Clock::time_point start = Clock::now();
-            while (going &&
-                   std::chrono::duration<double, std::milli>(Clock::now() - start).count() < kCatchUpMilliseconds)
-                going = run.app->WindowedFrame(false);
-        }
-        if (!going) {
+        // One picture per animation frame; on a fixed step the frames in between are stepped undrawn.
+        if (!run.app->DisplayFrame()) {
             End(run, run.app->Finish());
             return;
         }

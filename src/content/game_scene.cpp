@@ -187,10 +187,10 @@ std::vector<engine::LevelGround> GameScene::ReadLevels(const GameConfig& config,
     return grounds;
 }
 
-GameScene::GameScene(const GameConfig& config, const std::string& assetsDir, bool headless)
-    : GameScene(config, ReadLevels(config, assetsDir), headless) {}
+GameScene::GameScene(const GameConfig& config, const std::string& assetsDir, bool repeatable)
+    : GameScene(config, ReadLevels(config, assetsDir), repeatable) {}
 
-GameScene::GameScene(const GameConfig& config, std::vector<engine::LevelGround> grounds, bool headless) {
+GameScene::GameScene(const GameConfig& config, std::vector<engine::LevelGround> grounds, bool repeatable) {
     if (grounds.size() != config.levels.size()) throw std::invalid_argument("GameScene: one outline per level");
     for (size_t i = 0; i < grounds.size(); ++i) BuildArea(config.levels[i], grounds[i]);
     BuildCameraRig();
@@ -198,7 +198,7 @@ GameScene::GameScene(const GameConfig& config, std::vector<engine::LevelGround> 
     BuildInput();
     GameObject::Create("WorldEvents")->AddComponent<WorldEventManager>()->hazards = HazardPrefabs::All();
     NavMeshLoader* loader = GameObject::Create("NavMeshLoader")->AddComponent<NavMeshLoader>();
-    loader->Begin(std::move(grounds), headless);
+    loader->Begin(std::move(grounds), repeatable);
     navMeshLoader_ = loader;
 }
 

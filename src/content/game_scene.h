@@ -23,11 +23,11 @@ class NavMeshLoader;
 class GameScene {
 public:
     /// Reads every level outline named by the config (throws std::runtime_error naming the file on bad
-    /// content) and places the scene's objects; the navmeshes arrive a few frames later (on the first
-    /// frame when headless, so that seeded runs repeat).
-    GameScene(const GameConfig& config, const std::string& assetsDir, bool headless);
+    /// content) and places the scene's objects; the navmeshes arrive a few frames later, or on the first
+    /// frame when `repeatable` (headless and fixed-step runs, so that a seeded run repeats).
+    GameScene(const GameConfig& config, const std::string& assetsDir, bool repeatable);
     /// The same from outlines read beforehand (ReadLevels), in the config's level order.
-    GameScene(const GameConfig& config, std::vector<engine::LevelGround> grounds, bool headless);
+    GameScene(const GameConfig& config, std::vector<engine::LevelGround> grounds, bool repeatable);
     /// Reads and parses every level outline the config names; throws std::runtime_error naming the file on
     /// bad content. Touches no scene, so it may run on a worker thread while another scene plays.
     static std::vector<engine::LevelGround> ReadLevels(const GameConfig& config, const std::string& assetsDir);

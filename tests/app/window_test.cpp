@@ -291,6 +291,23 @@ TEST_F(MomentTest, BubblesAreBigEnoughToTapAndNeverUnderTheHudsButtons) {
     EXPECT_EQ(r["bubbleHudOverlapFrames"].get<long long>(), 0) << r.dump(2);
 }
 
+TEST_F(WindowTest, AFixedStepRunInAWindowRepeatsAsAHeadlessOneDoes) {
+    // Most of its frames are stepped undrawn and the navmeshes arrive on the first frame, so two runs of
+    // one seed play the same game: a win, heroes and bonuses included.
+    nlohmann::json reports[2];
+    for (nlohmann::json& r : reports) {
+        const fs::path report = dir / "report.json";
+        fs::remove_all(dir / "data");
+        ASSERT_EQ(RunGame("--autoplay --seed 1 --dt 0.05 --seconds 300 --report '" + report.string() + "'"), 0) << log;
+        std::ifstream in(report);
+        r = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(r.is_object()) << log;
+        for (const char* timing : {"frameMsP50", "frameMsP99", "frameMsMax"}) r.erase(timing);
+    }
+    EXPECT_EQ(reports[0]["levelsWon"].get<int>(), 1) << reports[0].dump(2);
+    EXPECT_EQ(reports[0], reports[1]);
+}
+
 TEST_F(WindowTest, AMomentThatNeverComesIsAClearFailure) {
     const fs::path shot = dir / "never.png";
     const int code = RunGame("--autoplay --seed 1 --dt 0.05 --frames 20 --screenshot-on win --screenshot '" +
