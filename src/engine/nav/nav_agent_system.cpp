@@ -274,6 +274,7 @@ void NavAgentSystem::EnsureWalkerCapacity(size_t n) {
     pushX_.resize(cap);
     pushZ_.resize(cap);
     moved_.reserve(cap);
+    movedPoses_.reserve(cap);
     // Cells of the avoidance grid: four per walker at most.
     bucketStart_.resize(cap * 4 + 1);
     bucketFill_.resize(cap * 4);
@@ -519,21 +520,26 @@ void NavAgentSystem::SetParams(NavAgentId id, const NavAgentParams& params) {
 // ---- Path geometry ----
 
 int NavAgentSystem::FindCorners(uint32_t a, const Corridor& c, float* verts, unsigned char* flags) const {
+    // findStraightPath stops when its buffer is full, and the corners it gave so far are the same as with
+    // a larger one: a look asks for the start and the first turn only, and for one more turn when it
+    // stands on the first, so that the funnel is not run on past the corner the walker needs.
     float v[kSteerCorners * 3];
     unsigned char f[kSteerCorners];
-    int n = 0;
-    navMesh_.DetourQuery(hot_[a].surface)
-        ->findStraightPath(&hot_[a].pos.x, &c.target.x, c.polys.data(), c.count, v, f, nullptr, &n,
-                           kSteerCorners);
-    // Skip the start point and turns the walker already stands on; keep the end even when close.
     int out = 0;
-    for (int i = 0; i < n; ++i) {
-        bool end = f[i] & DT_STRAIGHTPATH_END;
-        if (!end && ((f[i] & DT_STRAIGHTPATH_START) ||
-                     Dist2D({v[i * 3], v[i * 3 + 1], v[i * 3 + 2]}, hot_[a].pos) < kMinCornerDistance))
-            continue;
-        std::copy_n(v + i * 3, 3, verts + out * 3);
-        flags[out++] = f[i];
+    for (int want = 2; want <= kSteerCorners && out == 0; ++want) {
+        int n = 0;
+        navMesh_.DetourQuery(hot_[a].surface)
+            ->findStraightPath(&hot_[a].pos.x, &c.target.x, c.polys.data(), c.count, v, f, nullptr, &n, want);
+        // Skip the start point and turns the walker already stands on; keep the end even when close.
+        for (int i = 0; i < n; ++i) {
+            bool end = f[i] & DT_STRAIGHTPATH_END;
+            if (!end && ((f[i] & DT_STRAIGHTPATH_START) ||
+                         Dist2D({v[i * 3], v[i * 3 + 1], v[i * 3 + 2]}, hot_[a].pos) < kMinCornerDistance))
+                continue;
+            std::copy_n(v + i * 3, 3, verts + out * 3);
+            flags[out++] = f[i];
+        }
+        if (n < want) break;  // the whole path was given: asking for more finds nothing
     }
     return out;
 }
@@ -691,6 +697,7 @@ void NavAgentSystem::AvoidPair(uint32_t i, uint32_t j) {
 
 void NavAgentSystem::Update(float dt) {
     moved_.clear();
+    movedPoses_.clear();
     SyncSurface();
     if (!(dt > 0)) return;
     ++frame_;
@@ -898,6 +905,7 @@ void NavAgentSystem::Update(float dt) {
             hot_[a].yaw = TurnTowards(hot_[a].yaw, heading, p.angularSpeed * dt);
         }
         moved_.push_back(a);
+        movedPoses_.push_back({hot_[a].pos, hot_[a].yaw});
 
         if (steerIsEnd_[k]) {
             float left = Dist2D(hot_[a].pos, {end_[a].x, 0, end_[a].z});

@@ -106,6 +106,13 @@ public:
     void Update(float dt);
     /// Slot indices of the agents the last Update moved (walkers, including those that arrived in it).
     std::span<const uint32_t> MovedAgents() const { return moved_; }
+    /// Where a moved agent ended the last Update and its facing (Position and Yaw, read without a lookup).
+    struct MovedPose {
+        Vec3 pos;
+        float yaw;  ///< [Units: degrees]
+    };
+    /// The poses of MovedAgents, in the same order: what a write-back of the moved reads, in one run.
+    std::span<const MovedPose> MovedPoses() const { return movedPoses_; }
     /// The live id in a slot (for MovedAgents); empty if the slot is free.
     NavAgentId IdAt(uint32_t index) const;
 
@@ -201,6 +208,7 @@ private:
     std::vector<Neighbour> near_;       // walkers in cell order (sorted_), as avoidance reads them
     std::vector<float> pushX_, pushZ_;  // avoidance's push on each, in the same order
     std::vector<uint32_t> moved_;
+    std::vector<MovedPose> movedPoses_;
 
     std::vector<uint32_t> pathScratch_;
     std::vector<float> straightScratch_;  // a whole straight path, before it goes into its corridor
