@@ -200,13 +200,22 @@ private:
     std::vector<float> steerDist_;
     std::vector<uint8_t> steerIsEnd_, arrived_;
     std::vector<uint32_t> hashKey_, sorted_, bucketStart_, bucketFill_;
+    // What avoidance reads of a walker: in walker order (copied out in the corner phase, which reads the
+    // records anyway), then gathered in cell order (sorted_) one array per field, so that a run of a
+    // walker's neighbours is a contiguous slice of each and avoidance over it is vector code.
     struct Neighbour {
         float x, z, vx, vz, radius, speed;
-        int priority;
+        int32_t priority;
         uint32_t slot;
     };
-    std::vector<Neighbour> near_;       // walkers in cell order (sorted_), as avoidance reads them
-    std::vector<float> pushX_, pushZ_;  // avoidance's push on each, in the same order
+    std::vector<Neighbour> walkerNear_;
+    std::vector<float> nearX_, nearZ_, nearVx_, nearVz_, nearRadius_, nearSpeed_;
+    std::vector<int32_t> nearPriority_, nearSlot_;
+    std::vector<float> pushX_, pushZ_;  // avoidance's push on each, in cell order
+    struct Push {
+        float x, z;
+    };
+    std::vector<Push> walkerPush_;  // the same, back in walker order for the move
     std::vector<uint32_t> moved_;
     std::vector<MovedPose> movedPoses_;
 
