@@ -78,6 +78,8 @@ constexpr float kHorizon = 1.0f;        // [s] How far ahead a coming collision 
 constexpr float kSeparationWeight = 1.5f;
 constexpr float kAvoidWeight = 1.0f;
 constexpr uint32_t kPickBatch = 64;  // neighbour candidates sorted out at a time
+// Candidates are sorted out this many at once; the cell-order arrays have that much room past the end.
+constexpr uint32_t kNearLanes = 4;
 // [wu^2] Slack on the squared miss distance when candidates on a collision course are sorted out: far
 // more than the rounding of the division-free test, so that no pair AvoidPair acts on is left out.
 constexpr float kCourseMargin = 1e-2f;
@@ -275,9 +277,9 @@ void NavAgentSystem::EnsureWalkerCapacity(size_t n) {
     sorted_.resize(cap);
     walkerNear_.resize(cap);
     for (auto* v : {&nearX_, &nearZ_, &nearVx_, &nearVz_, &nearRadius_, &nearSpeed_, &pushX_, &pushZ_})
-        v->resize(cap);
-    nearPriority_.resize(cap);
-    nearSlot_.resize(cap);
+        v->resize(cap + kNearLanes);
+    nearPriority_.resize(cap + kNearLanes);
+    nearSlot_.resize(cap + kNearLanes);
     walkerPush_.resize(cap);
     moved_.reserve(cap);
     movedPoses_.reserve(cap);
@@ -824,7 +826,10 @@ void NavAgentSystem::Update(float dt) {
                 // same as if every pair within reach were looked at.
                 const uint32_t end = std::min<uint32_t>(run[1], base + kPickBatch);
                 const uint32_t count = end - base;
-                for (uint32_t k = 0; k < count; ++k) {
+                // Whole vectors: the lanes past the run read the padding or walkers of other cells and
+                // are masked off, so that the short runs of a cell or three are not left to scalar code.
+                const uint32_t lanes = (count + kNearLanes - 1) / kNearLanes * kNearLanes;
+                for (uint32_t k = 0; k < lanes; ++k) {
                     const uint32_t s = base + k;
                     const float rx = nearX_[s] - mx, rz = nearZ_[s] - mz;
                     const float d2 = rx * rx + rz * rz;
@@ -837,7 +842,7 @@ void NavAgentSystem::Update(float dt) {
                     // Bitwise, not short-circuit: the loop stays free of jumps and runs as vector code.
                     const bool coming = (w2 >= 1e-6f) & (closing > 0) & (closing < w2 * kHorizon) &
                                         (d2 * w2 - closing * closing < (minDist2 + kCourseMargin) * w2);
-                    matters[k] = (d2 <= kHashCell * kHashCell) & ((d2 < minDist2) | coming);
+                    matters[k] = (k < count) & (d2 <= kHashCell * kHashCell) & ((d2 < minDist2) | coming);
                 }
                 int picked = 0;
                 for (uint32_t k = 0; k < count; ++k) {
