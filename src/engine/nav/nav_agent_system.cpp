@@ -829,13 +829,17 @@ void NavAgentSystem::Update(float dt) {
                 // Whole vectors: the lanes past the run read the padding or walkers of other cells and
                 // are masked off, so that the short runs of a cell or three are not left to scalar code.
                 const uint32_t lanes = (count + kNearLanes - 1) / kNearLanes * kNearLanes;
+                const float* xs = &nearX_[base];
+                const float* zs = &nearZ_[base];
+                const float* vxs = &nearVx_[base];
+                const float* vzs = &nearVz_[base];
+                const float* radii = &nearRadius_[base];
                 for (uint32_t k = 0; k < lanes; ++k) {
-                    const uint32_t s = base + k;
-                    const float rx = nearX_[s] - mx, rz = nearZ_[s] - mz;
+                    const float rx = xs[k] - mx, rz = zs[k] - mz;
                     const float d2 = rx * rx + rz * rz;
-                    const float minDist = mr + nearRadius_[s] + kPersonalSpace;  // as AvoidPair rounds it
+                    const float minDist = mr + radii[k] + kPersonalSpace;  // as AvoidPair rounds it
                     const float minDist2 = minDist * minDist;
-                    const float wx = mvx - nearVx_[s], wz = mvz - nearVz_[s];
+                    const float wx = mvx - vxs[k], wz = mvz - vzs[k];
                     const float w2 = wx * wx + wz * wz;
                     const float closing = rx * wx + rz * wz;
                     // Closest approach within the horizon nearer than minDist: |r|^2 - closing^2 / w^2.
