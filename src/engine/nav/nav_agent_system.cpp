@@ -17,7 +17,7 @@ static_assert(std::is_same_v<dtPolyRef, uint32_t>, "corridors store 32-bit Detou
 namespace {
 
 enum AgentFlag : uint8_t {
-    kAlive = 1 << 0,
+    kAlive = 1 << 0,  // NavAgentSystem::kAliveFlag
     kEnabled = 1 << 1,
     kOnMesh = 1 << 2,
     kStopped = 1 << 3,
@@ -126,16 +126,13 @@ NavAgentSystem::NavAgentSystem(NavMesh& navMesh)
       removalRevision_(navMesh.RemovalRevision()),
       pathScratch_(kMaxPathPolys),
       straightScratch_(kMaxStraight * 3),
-      straightFlagScratch_(kMaxStraight) {}
+      straightFlagScratch_(kMaxStraight) {
+    static_assert(kAlive == kAliveFlag);
+}
 
 NavAgentSystem::~NavAgentSystem() = default;
 
 // ---- Slots and ids ----
-
-bool NavAgentSystem::Live(NavAgentId id) const {
-    return id.generation != 0 && id.index < generation_.size() && generation_[id.index] == id.generation &&
-           (hot_[id.index].flags & kAlive);
-}
 
 bool NavAgentSystem::IsValid(NavAgentId id) const {
     return Live(id);
@@ -485,12 +482,6 @@ NavPathStatus NavAgentSystem::PathStatus(NavAgentId id) const {
     return Live(id) ? status_[id.index] : NavPathStatus::Invalid;
 }
 
-float NavAgentSystem::RemainingDistance(NavAgentId id) {
-    if (!Live(id)) return 0;
-    SyncSurface();
-    return hot_[id.index].remaining;
-}
-
 Vec3 NavAgentSystem::Destination(NavAgentId id) const {
     return Live(id) ? destination_[id.index] : Vec3{};
 }
@@ -638,7 +629,8 @@ void NavAgentSystem::Replan(uint32_t a, Corridor& c) {
 
 // ---- Avoidance between two walkers ----
 
-void NavAgentSystem::AvoidPair(uint32_t i, uint32_t j) {
+// Inlined into the avoidance loop: it runs for a few pairs of every walker.
+[[gnu::always_inline]] inline void NavAgentSystem::AvoidPair(uint32_t i, uint32_t j) {
     // Indices in cell order. The geometry is the same seen from either side, mirrored; each walker
     // weighs it by its own speed and by how much it gives way.
     struct Side {

@@ -89,7 +89,12 @@ public:
     NavPathStatus PathStatus(NavAgentId id) const;
     /// [Units: wu] Distance left along the path (to a partial path's end); 0 without a path and once
     /// arrived (within the stopping distance). Kept by SetDestination and Update, so a read is a load.
-    float RemainingDistance(NavAgentId id);
+    float RemainingDistance(NavAgentId id) {
+        // Inline: the people read it for every walker every frame.
+        if (!Live(id)) return 0;
+        if (revision_ != navMesh_.Revision()) SyncSurface();
+        return hot_[id.index].remaining;
+    }
     /// The destination of the last SetDestination (as requested), or the position without one.
     Vec3 Destination(NavAgentId id) const;
     Vec3 Position(NavAgentId id) const;
@@ -135,7 +140,10 @@ private:
         int nextCorner = 0;  // the corner the walker heads for, as last matched
     };
 
-    bool Live(NavAgentId id) const;
+    bool Live(NavAgentId id) const {
+        return id.generation != 0 && id.index < generation_.size() && generation_[id.index] == id.generation &&
+               (hot_[id.index].flags & kAliveFlag);
+    }
     void SyncSurface();
     bool Place(uint32_t a, Vec3 position);
     float FlatHeight(int surface, uint32_t poly) const;
@@ -155,6 +163,7 @@ private:
     void Replan(uint32_t a, Corridor& c);
     void AvoidPair(uint32_t i, uint32_t j);
 
+    static constexpr uint8_t kAliveFlag = 1;  // the first of the agent flags
     NavMesh& navMesh_;
     uint32_t revision_ = 0, removalRevision_ = 0;
     uint32_t frame_ = 1;
