@@ -141,8 +141,8 @@ private:
     };
 
     bool Live(NavAgentId id) const {
-        return id.generation != 0 && id.index < generation_.size() && generation_[id.index] == id.generation &&
-               (hot_[id.index].flags & kAliveFlag);
+        return id.generation != 0 && id.index < generation_.size() &&
+               generation_[id.index] == id.generation && (hot_[id.index].flags & kAliveFlag);
     }
     void SyncSurface();
     bool Place(uint32_t a, Vec3 position);
