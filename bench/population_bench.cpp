@@ -239,6 +239,7 @@ BENCHMARK(BM_PopulationFrame)
     ->Args({4000, 1, 0})
     ->Args({6000, 1, 0})  // fr's room: every place of the grid taken
     ->Args({6000, 1, 1})
+    ->Args({8000, 1, 0})   // 6,000 placed, 2,000 migrating
     ->Args({16000, 1, 0})  // 6,000 placed, 10,000 migrating
     ->Args({16000, 0, 0})
     ->UseManualTime()

@@ -17,7 +17,7 @@ static_assert(std::is_same_v<dtPolyRef, uint32_t>, "corridors store 32-bit Detou
 namespace {
 
 enum AgentFlag : uint8_t {
-    kAlive = 1 << 0,
+    kAlive = 1 << 0,  // NavAgentSystem::kAliveFlag
     kEnabled = 1 << 1,
     kOnMesh = 1 << 2,
     kStopped = 1 << 3,
@@ -78,6 +78,11 @@ constexpr float kHorizon = 1.0f;        // [s] How far ahead a coming collision 
 constexpr float kSeparationWeight = 1.5f;
 constexpr float kAvoidWeight = 1.0f;
 constexpr uint32_t kPickBatch = 64;  // neighbour candidates sorted out at a time
+// Candidates are sorted out this many at once; the cell-order arrays have that much room past the end.
+constexpr uint32_t kNearLanes = 4;
+// [wu^2] Slack on the squared miss distance when candidates on a collision course are sorted out: far
+// more than the rounding of the division-free test, so that no pair AvoidPair acts on is left out.
+constexpr float kCourseMargin = 1e-2f;
 
 // Whether a walker may have left the straight line to its corner since the corner was found: it was
 // pushed, or it is not yet heading straight at it (turning within its acceleration after a corner).
@@ -121,16 +126,13 @@ NavAgentSystem::NavAgentSystem(NavMesh& navMesh)
       removalRevision_(navMesh.RemovalRevision()),
       pathScratch_(kMaxPathPolys),
       straightScratch_(kMaxStraight * 3),
-      straightFlagScratch_(kMaxStraight) {}
+      straightFlagScratch_(kMaxStraight) {
+    static_assert(kAlive == kAliveFlag);
+}
 
 NavAgentSystem::~NavAgentSystem() = default;
 
 // ---- Slots and ids ----
-
-bool NavAgentSystem::Live(NavAgentId id) const {
-    return id.generation != 0 && id.index < generation_.size() && generation_[id.index] == id.generation &&
-           (hot_[id.index].flags & kAlive);
-}
 
 bool NavAgentSystem::IsValid(NavAgentId id) const {
     return Live(id);
@@ -270,10 +272,14 @@ void NavAgentSystem::EnsureWalkerCapacity(size_t n) {
     arrived_.resize(cap);
     hashKey_.resize(cap);
     sorted_.resize(cap);
-    near_.resize(cap);
-    pushX_.resize(cap);
-    pushZ_.resize(cap);
+    walkerNear_.resize(cap);
+    for (auto* v : {&nearX_, &nearZ_, &nearVx_, &nearVz_, &nearRadius_, &nearSpeed_, &pushX_, &pushZ_})
+        v->resize(cap + kNearLanes);
+    nearPriority_.resize(cap + kNearLanes);
+    nearSlot_.resize(cap + kNearLanes);
+    walkerPush_.resize(cap);
     moved_.reserve(cap);
+    movedPoses_.reserve(cap);
     // Cells of the avoidance grid: four per walker at most.
     bucketStart_.resize(cap * 4 + 1);
     bucketFill_.resize(cap * 4);
@@ -476,12 +482,6 @@ NavPathStatus NavAgentSystem::PathStatus(NavAgentId id) const {
     return Live(id) ? status_[id.index] : NavPathStatus::Invalid;
 }
 
-float NavAgentSystem::RemainingDistance(NavAgentId id) {
-    if (!Live(id)) return 0;
-    SyncSurface();
-    return hot_[id.index].remaining;
-}
-
 Vec3 NavAgentSystem::Destination(NavAgentId id) const {
     return Live(id) ? destination_[id.index] : Vec3{};
 }
@@ -519,21 +519,26 @@ void NavAgentSystem::SetParams(NavAgentId id, const NavAgentParams& params) {
 // ---- Path geometry ----
 
 int NavAgentSystem::FindCorners(uint32_t a, const Corridor& c, float* verts, unsigned char* flags) const {
+    // findStraightPath stops when its buffer is full, and the corners it gave so far are the same as with
+    // a larger one: a look asks for the start and the first turn only, and for one more turn when it
+    // stands on the first, so that the funnel is not run on past the corner the walker needs.
     float v[kSteerCorners * 3];
     unsigned char f[kSteerCorners];
-    int n = 0;
-    navMesh_.DetourQuery(hot_[a].surface)
-        ->findStraightPath(&hot_[a].pos.x, &c.target.x, c.polys.data(), c.count, v, f, nullptr, &n,
-                           kSteerCorners);
-    // Skip the start point and turns the walker already stands on; keep the end even when close.
     int out = 0;
-    for (int i = 0; i < n; ++i) {
-        bool end = f[i] & DT_STRAIGHTPATH_END;
-        if (!end && ((f[i] & DT_STRAIGHTPATH_START) ||
-                     Dist2D({v[i * 3], v[i * 3 + 1], v[i * 3 + 2]}, hot_[a].pos) < kMinCornerDistance))
-            continue;
-        std::copy_n(v + i * 3, 3, verts + out * 3);
-        flags[out++] = f[i];
+    for (int want = 2; want <= kSteerCorners && out == 0; ++want) {
+        int n = 0;
+        navMesh_.DetourQuery(hot_[a].surface)
+            ->findStraightPath(&hot_[a].pos.x, &c.target.x, c.polys.data(), c.count, v, f, nullptr, &n, want);
+        // Skip the start point and turns the walker already stands on; keep the end even when close.
+        for (int i = 0; i < n; ++i) {
+            bool end = f[i] & DT_STRAIGHTPATH_END;
+            if (!end && ((f[i] & DT_STRAIGHTPATH_START) ||
+                         Dist2D({v[i * 3], v[i * 3 + 1], v[i * 3 + 2]}, hot_[a].pos) < kMinCornerDistance))
+                continue;
+            std::copy_n(v + i * 3, 3, verts + out * 3);
+            flags[out++] = f[i];
+        }
+        if (n < want) break;  // the whole path was given: asking for more finds nothing
     }
     return out;
 }
@@ -624,11 +629,19 @@ void NavAgentSystem::Replan(uint32_t a, Corridor& c) {
 
 // ---- Avoidance between two walkers ----
 
-void NavAgentSystem::AvoidPair(uint32_t i, uint32_t j) {
-    // Indices into near_. The geometry is the same seen from either side, mirrored; each walker
+// Inlined into the avoidance loop: it runs for a few pairs of every walker.
+[[gnu::always_inline]] inline void NavAgentSystem::AvoidPair(uint32_t i, uint32_t j) {
+    // Indices in cell order. The geometry is the same seen from either side, mirrored; each walker
     // weighs it by its own speed and by how much it gives way.
-    const Neighbour& p = near_[i];
-    const Neighbour& q = near_[j];
+    struct Side {
+        float x, z, vx, vz, radius, speed;
+        int32_t priority, slot;
+    };
+    auto side = [&](uint32_t k) {
+        return Side{nearX_[k],      nearZ_[k],     nearVx_[k],       nearVz_[k],
+                    nearRadius_[k], nearSpeed_[k], nearPriority_[k], nearSlot_[k]};
+    };
+    const Side p = side(i), q = side(j);
     const float yieldP = p.priority > q.priority ? 1.0f : p.priority == q.priority ? 0.5f : 0.0f;
     const float yieldQ = 1.0f - yieldP;
     const float rx = q.x - p.x, rz = q.z - p.z;  // from p towards q
@@ -691,6 +704,7 @@ void NavAgentSystem::AvoidPair(uint32_t i, uint32_t j) {
 
 void NavAgentSystem::Update(float dt) {
     moved_.clear();
+    movedPoses_.clear();
     SyncSurface();
     if (!(dt > 0)) return;
     ++frame_;
@@ -707,7 +721,9 @@ void NavAgentSystem::Update(float dt) {
         }
     };
 
-    // 1. Corners: the next point each walker heads for, and the velocity it wants.
+    // 1. Corners: the next point each walker heads for, and the velocity it wants; what avoidance reads
+    //    of each walker is copied out here, while its records are at hand, and the walkers' box taken.
+    float minX = hot_[active_[0]].pos.x, maxX = minX, minZ = hot_[active_[0]].pos.z, maxZ = minZ;
     for (size_t k = 0; k < n; ++k) {
         ahead(k);
         uint32_t a = active_[k];
@@ -731,19 +747,17 @@ void NavAgentSystem::Update(float dt) {
         desired_[k] = dist > 1e-5f ? Vec3{(steer.x - hot_[a].pos.x) / dist * speed, 0,
                                           (steer.z - hot_[a].pos.z) / dist * speed}
                                    : Vec3{};
-    }
-
-    // 2. A grid of cells at least 2 wu wide over the walkers' bounding box, filled by a counting sort
-    //    (cells row by row, so the three cells of a row next to a walker are one run). A box too
-    //    large for the cell budget gets wider cells: more candidates, the same neighbours.
-    float minX = hot_[active_[0]].pos.x, maxX = minX, minZ = hot_[active_[0]].pos.z, maxZ = minZ;
-    for (size_t k = 1; k < n; ++k) {
-        const Vec3& q = hot_[active_[k]].pos;
+        const Vec3 q = hot_[a].pos;
+        walkerNear_[k] = {q.x, q.z, hot_[a].vel.x, hot_[a].vel.z, p.radius, p.speed, p.avoidancePriority, a};
         minX = std::min(minX, q.x);
         maxX = std::max(maxX, q.x);
         minZ = std::min(minZ, q.z);
         maxZ = std::max(maxZ, q.z);
     }
+
+    // 2. A grid of cells at least 2 wu wide over the walkers' bounding box, filled by a counting sort
+    //    (cells row by row, so the three cells of a row next to a walker are one run). A box too
+    //    large for the cell budget gets wider cells: more candidates, the same neighbours.
     const size_t maxCells = bucketFill_.size();
     float cell = kHashCell;
     size_t gw = 0, gh = 0;
@@ -759,25 +773,24 @@ void NavAgentSystem::Update(float dt) {
     const size_t cells = gw * gh;
     std::fill_n(bucketStart_.begin(), cells + 1, 0u);
     for (size_t k = 0; k < n; ++k) {
-        const Vec3& q = hot_[active_[k]].pos;
-        hashKey_[k] = static_cast<uint32_t>(cellZ(q.z) * gw + cellX(q.x));
+        hashKey_[k] = static_cast<uint32_t>(cellZ(walkerNear_[k].z) * gw + cellX(walkerNear_[k].x));
         ++bucketStart_[hashKey_[k] + 1];
     }
     for (size_t b = 0; b < cells; ++b) bucketStart_[b + 1] += bucketStart_[b];
     std::copy_n(bucketStart_.begin(), cells, bucketFill_.begin());
     for (size_t k = 0; k < n; ++k) sorted_[bucketFill_[hashKey_[k]]++] = static_cast<uint32_t>(k);
-    // What avoidance reads of a walker, copied out in cell order: neighbours are then contiguous, and
-    // walkers visited one after another share most of them.
+    // In cell order, a field to an array: neighbours are then contiguous, walkers visited one after
+    // another share most of them, and the test of who is near enough to matter is vector code.
     for (size_t s = 0; s < n; ++s) {
-        if (s + kPrefetchAhead < n) {
-            const uint32_t b = active_[sorted_[s + kPrefetchAhead]];
-            __builtin_prefetch(&hot_[b]);
-            __builtin_prefetch(&params_[b]);
-        }
-        const uint32_t o = active_[sorted_[s]];
-        const NavAgentParams& po = params_[o];
-        near_[s] = {hot_[o].pos.x, hot_[o].pos.z, hot_[o].vel.x,        hot_[o].vel.z,
-                    po.radius,     po.speed,      po.avoidancePriority, o};
+        const Neighbour& o = walkerNear_[sorted_[s]];
+        nearX_[s] = o.x;
+        nearZ_[s] = o.z;
+        nearVx_[s] = o.vx;
+        nearVz_[s] = o.vz;
+        nearRadius_[s] = o.radius;
+        nearSpeed_[s] = o.speed;
+        nearPriority_[s] = o.priority;
+        nearSlot_[s] = static_cast<int32_t>(o.slot);
     }
 
     // 3. Avoidance among walkers: keep apart, and step aside from a collision coming within the
@@ -787,40 +800,57 @@ void NavAgentSystem::Update(float dt) {
     std::fill_n(pushX_.begin(), n, 0.0f);
     std::fill_n(pushZ_.begin(), n, 0.0f);
     for (uint32_t self = 0; self < n; ++self) {
-        const Neighbour& me = near_[self];
-        const size_t cx = cellX(me.x), cz = cellZ(me.z);
+        const float mx = nearX_[self], mz = nearZ_[self], mvx = nearVx_[self], mvz = nearVz_[self];
+        const float mr = nearRadius_[self];
+        const size_t cx = cellX(mx), cz = cellZ(mz);
         const size_t x0 = cx > 0 ? cx - 1 : 0, x1 = std::min(cx + 1, gw - 1);
         uint32_t runs[2][2] = {{self + 1, bucketStart_[cz * gw + x1 + 1]}, {0, 0}};
         if (cz + 1 < gh)
             runs[1][0] = bucketStart_[(cz + 1) * gw + x0], runs[1][1] = bucketStart_[(cz + 1) * gw + x1 + 1];
         uint32_t pick[kPickBatch];
+        uint32_t matters[kPickBatch];
         for (const auto& run : runs) {
             for (uint32_t base = run[0]; base < run[1]; base += kPickBatch) {
-                // Most walkers of the cells around are too far: they are sorted out without a jump.
+                // Most walkers of the cells around are too far, or neither too close nor on a collision
+                // course: they are sorted out without a jump or a division, and only the rest are
+                // looked at in full. The test lets through every pair AvoidPair would act on (a
+                // collision course is taken with a margin over its rounding), so the pushes are the
+                // same as if every pair within reach were looked at.
                 const uint32_t end = std::min<uint32_t>(run[1], base + kPickBatch);
+                const uint32_t count = end - base;
+                // Whole vectors: the lanes past the run read the padding or walkers of other cells and
+                // are masked off, so that the short runs of a cell or three are not left to scalar code.
+                const uint32_t lanes = (count + kNearLanes - 1) / kNearLanes * kNearLanes;
+                const float* xs = &nearX_[base];
+                const float* zs = &nearZ_[base];
+                const float* vxs = &nearVx_[base];
+                const float* vzs = &nearVz_[base];
+                const float* radii = &nearRadius_[base];
+                for (uint32_t k = 0; k < lanes; ++k) {
+                    const float rx = xs[k] - mx, rz = zs[k] - mz;
+                    const float d2 = rx * rx + rz * rz;
+                    const float minDist = mr + radii[k] + kPersonalSpace;  // as AvoidPair rounds it
+                    const float minDist2 = minDist * minDist;
+                    const float wx = mvx - vxs[k], wz = mvz - vzs[k];
+                    const float w2 = wx * wx + wz * wz;
+                    const float closing = rx * wx + rz * wz;
+                    // Closest approach within the horizon nearer than minDist: |r|^2 - closing^2 / w^2.
+                    // Bitwise, not short-circuit: the loop stays free of jumps and runs as vector code.
+                    const bool coming = (w2 >= 1e-6f) & (closing > 0) & (closing < w2 * kHorizon) &
+                                        (d2 * w2 - closing * closing < (minDist2 + kCourseMargin) * w2);
+                    matters[k] = (k < count) & (d2 <= kHashCell * kHashCell) & ((d2 < minDist2) | coming);
+                }
                 int picked = 0;
-                for (uint32_t s = base; s < end; ++s) {
-                    const float rx = near_[s].x - me.x, rz = near_[s].z - me.z;
-                    pick[picked] = s;
-                    picked += rx * rx + rz * rz <= kHashCell * kHashCell;
+                for (uint32_t k = 0; k < count; ++k) {
+                    pick[picked] = base + k;
+                    picked += matters[k];
                 }
                 for (int i = 0; i < picked; ++i) AvoidPair(self, pick[i]);
             }
         }
     }
-    for (uint32_t s = 0; s < n; ++s) {
-        if (s + kPrefetchAhead < n) __builtin_prefetch(&hot_[near_[s + kPrefetchAhead].slot], 1);
-        const size_t k = sorted_[s];
-        const uint32_t a = near_[s].slot;
-        if (pushX_[s] != 0 || pushZ_[s] != 0) hot_[a].cornerFlags |= kCornerPushed;
-        Vec3 des = desired_[k];
-        des.x += pushX_[s];
-        des.z += pushZ_[s];
-        const float speed = near_[s].speed;
-        float len = std::sqrt(des.x * des.x + des.z * des.z);
-        if (len > speed && len > 0) des = des * (speed / len);
-        desired_[k] = des;
-    }
+    // The pushes back in walker order, for the move.
+    for (uint32_t s = 0; s < n; ++s) walkerPush_[sorted_[s]] = {pushX_[s], pushZ_[s]};
 
     // 4. Integrate within the acceleration limit, move along the surface, turn, and see who arrived.
     for (size_t k = 0; k < n; ++k) {
@@ -828,8 +858,15 @@ void NavAgentSystem::Update(float dt) {
         if (k + kPrefetchAhead < n) __builtin_prefetch(&end_[active_[k + kPrefetchAhead]]);
         uint32_t a = active_[k];
         const NavAgentParams& p = params_[a];
+        Vec3 des = desired_[k];
+        const Push push = walkerPush_[k];
+        if (push.x != 0 || push.z != 0) hot_[a].cornerFlags |= kCornerPushed;
+        des.x += push.x;
+        des.z += push.z;
+        const float len = std::sqrt(des.x * des.x + des.z * des.z);
+        if (len > p.speed && len > 0) des = des * (p.speed / len);
         Vec3 v = hot_[a].vel;
-        float dvx = desired_[k].x - v.x, dvz = desired_[k].z - v.z;
+        float dvx = des.x - v.x, dvz = des.z - v.z;
         float dv = std::sqrt(dvx * dvx + dvz * dvz);
         float maxDv = p.acceleration * dt;
         if (dv > maxDv) {
@@ -898,6 +935,7 @@ void NavAgentSystem::Update(float dt) {
             hot_[a].yaw = TurnTowards(hot_[a].yaw, heading, p.angularSpeed * dt);
         }
         moved_.push_back(a);
+        movedPoses_.push_back({hot_[a].pos, hot_[a].yaw});
 
         if (steerIsEnd_[k]) {
             float left = Dist2D(hot_[a].pos, {end_[a].x, 0, end_[a].z});

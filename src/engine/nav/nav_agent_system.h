@@ -89,7 +89,12 @@ public:
     NavPathStatus PathStatus(NavAgentId id) const;
     /// [Units: wu] Distance left along the path (to a partial path's end); 0 without a path and once
     /// arrived (within the stopping distance). Kept by SetDestination and Update, so a read is a load.
-    float RemainingDistance(NavAgentId id);
+    float RemainingDistance(NavAgentId id) {
+        // Inline: the people read it for every walker every frame.
+        if (!Live(id)) return 0;
+        if (revision_ != navMesh_.Revision()) SyncSurface();
+        return hot_[id.index].remaining;
+    }
     /// The destination of the last SetDestination (as requested), or the position without one.
     Vec3 Destination(NavAgentId id) const;
     Vec3 Position(NavAgentId id) const;
@@ -106,6 +111,13 @@ public:
     void Update(float dt);
     /// Slot indices of the agents the last Update moved (walkers, including those that arrived in it).
     std::span<const uint32_t> MovedAgents() const { return moved_; }
+    /// Where a moved agent ended the last Update and its facing (Position and Yaw, read without a lookup).
+    struct MovedPose {
+        Vec3 pos;
+        float yaw;  ///< [Units: degrees]
+    };
+    /// The poses of MovedAgents, in the same order: what a write-back of the moved reads, in one run.
+    std::span<const MovedPose> MovedPoses() const { return movedPoses_; }
     /// The live id in a slot (for MovedAgents); empty if the slot is free.
     NavAgentId IdAt(uint32_t index) const;
 
@@ -128,7 +140,10 @@ private:
         int nextCorner = 0;  // the corner the walker heads for, as last matched
     };
 
-    bool Live(NavAgentId id) const;
+    bool Live(NavAgentId id) const {
+        return id.generation != 0 && id.index < generation_.size() &&
+               generation_[id.index] == id.generation && (hot_[id.index].flags & kAliveFlag);
+    }
     void SyncSurface();
     bool Place(uint32_t a, Vec3 position);
     float FlatHeight(int surface, uint32_t poly) const;
@@ -148,6 +163,7 @@ private:
     void Replan(uint32_t a, Corridor& c);
     void AvoidPair(uint32_t i, uint32_t j);
 
+    static constexpr uint8_t kAliveFlag = 1;  // the first of the agent flags
     NavMesh& navMesh_;
     uint32_t revision_ = 0, removalRevision_ = 0;
     uint32_t frame_ = 1;
@@ -193,14 +209,24 @@ private:
     std::vector<float> steerDist_;
     std::vector<uint8_t> steerIsEnd_, arrived_;
     std::vector<uint32_t> hashKey_, sorted_, bucketStart_, bucketFill_;
+    // What avoidance reads of a walker: in walker order (copied out in the corner phase, which reads the
+    // records anyway), then gathered in cell order (sorted_) one array per field, so that a run of a
+    // walker's neighbours is a contiguous slice of each and avoidance over it is vector code.
     struct Neighbour {
         float x, z, vx, vz, radius, speed;
-        int priority;
+        int32_t priority;
         uint32_t slot;
     };
-    std::vector<Neighbour> near_;       // walkers in cell order (sorted_), as avoidance reads them
-    std::vector<float> pushX_, pushZ_;  // avoidance's push on each, in the same order
+    std::vector<Neighbour> walkerNear_;
+    std::vector<float> nearX_, nearZ_, nearVx_, nearVz_, nearRadius_, nearSpeed_;
+    std::vector<int32_t> nearPriority_, nearSlot_;
+    std::vector<float> pushX_, pushZ_;  // avoidance's push on each, in cell order
+    struct Push {
+        float x, z;
+    };
+    std::vector<Push> walkerPush_;  // the same, back in walker order for the move
     std::vector<uint32_t> moved_;
+    std::vector<MovedPose> movedPoses_;
 
     std::vector<uint32_t> pathScratch_;
     std::vector<float> straightScratch_;  // a whole straight path, before it goes into its corridor

@@ -31,20 +31,26 @@ Navigation::~Navigation() {
 void Navigation::Step(float dt) {
     agents_.Update(dt);
     const std::span<const uint32_t> moved = agents_.MovedAgents();
-    // The transforms are scattered over the heap: each is asked for a few walkers ahead of its write.
-    constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < moved.size(); ++i) {
-        if (i + kAhead < moved.size())
-            if (const Transform* t = written_[moved[i + kAhead]].transform) __builtin_prefetch(t);
-        const uint32_t slot = moved[i];
-        Written& w = written_[slot];
+    const std::span<const NavAgentSystem::MovedPose> poses = agents_.MovedPoses();
+    // Poses come from the agents in one run; the transforms are scattered over the heap, so each is asked
+    // for well ahead of its write (a miss to memory outlasts a few walkers' work), and the slot's record
+    // that points at it further ahead still.
+    constexpr size_t kAhead = 16, kRecordAhead = 2 * kAhead;
+    const size_t n = moved.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kRecordAhead < n) __builtin_prefetch(&written_[moved[i + kRecordAhead]]);
+        if (i + kAhead < n)
+            if (const Transform* t = written_[moved[i + kAhead]].transform) {
+                __builtin_prefetch(t, 1);
+                __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Transform) - 1, 1);
+            }
+        Written& w = written_[moved[i]];
         if (!w.transform) continue;
-        NavAgentId id = agents_.IdAt(slot);
         // A walker going straight keeps its facing: its rotation is written only when it turned.
-        const float yaw = agents_.Yaw(id);
+        const float yaw = poses[i].yaw;
         const bool turned = !(w.yaw == yaw);
         w.yaw = yaw;
-        NavMeshAgent::SyncTransform(*w.transform, agents_.Position(id), yaw, turned);
+        NavMeshAgent::SyncTransform(*w.transform, poses[i].pos, yaw, turned);
     }
 }
 
