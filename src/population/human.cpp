@@ -190,6 +190,8 @@ void Human::WarmPools() {
     if (pool()) pool()->Warm(places > alive ? places - alive : 0);
     if (effects && effects->heartParticles) effects->heartParticles->Warm(places / 2);
     if (effects && effects->birthBubble) effects->birthBubble->Warm(places / 2);
+    // With the money-bubble births every birth leaves a bubble in the scene until it is popped.
+    if (birthAb && effects && effects->moneyBubble) effects->moneyBubble->Warm(places / 2);
     // Every person of the area may walk at once (migrants beyond its places grow it later).
     if (engine::Navigation* navigation = engine::Navigation::Current())
         navigation->agents().Reserve(std::max(places, alive), kReservedPathPolys);

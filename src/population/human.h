@@ -229,7 +229,8 @@ public:
     bool holdsParticles() const { return mateHearts_ || spellHearts_; }
     bool fromPool() const { return ownPool_ != nullptr; }
     /// Tops up the people pool and the effect pools to what the current area can hold (its places, and
-    /// half of them for hearts and birth bubbles), so that matings and births in it allocate nothing.
+    /// half of them for hearts and birth bubbles, and for money bubbles while births use them), so that
+    /// matings and births in it allocate nothing.
     void WarmPools();
 
     const char* TypeName() const override { return "Human"; }

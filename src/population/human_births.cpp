@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <stdexcept>
 #include <vector>
 
@@ -55,6 +56,15 @@ struct CoinSource {
     GameplayService* gameplay;
     HapticService* haptics;
 };
+
+// The coin source of one template's coins and one game's services, kept for as long as the process so that
+// a money bubble's callback can name it by a pointer (a bubble may outlive the mother that had it).
+const CoinSource& CoinSourceFor(SceneObjectPool* pool, GameplayService* gameplay, HapticService* haptics) {
+    static std::deque<CoinSource> sources;
+    for (const CoinSource& s : sources)
+        if (s.pool == pool && s.gameplay == gameplay && s.haptics == haptics) return s;
+    return sources.emplace_back(CoinSource{pool, gameplay, haptics});
+}
 
 void SpawnCoin(const CoinSource& source, Vec3 position, float delay) {
     engine::Transform* target = HudLink::CoinTarget();
@@ -296,17 +306,22 @@ void Human::Birth() {
             });
         return;
     }
-    SceneObjectPool::Leased leased = Effect(&PersonEffects::moneyBubble).Lease();
-    engine::GameObject* bubble = leased.item;
+    SceneObjectPool* pool = &Effect(&PersonEffects::moneyBubble);
+    engine::GameObject* bubble = pool->LeaseItem();
     bubble->transform().SetParent(nullptr, true);
     bubble->transform().SetPosition(transform().position() + GroundDirection() * 3.0f);
     const engine::Ref<engine::GameObject> bubbleRef(bubble);
-    const CoinSource coins{&Effect(&PersonEffects::coin), gameplay_, haptics_};
+    const CoinSource* coins = &CoinSourceFor(&Effect(&PersonEffects::coin), gameplay_, haptics_);
+    // A pointer and a handle each, as for the birth bubble: no heap block for either callback.
     BubbleOn(*bubble).Init(
         [coins, bubbleRef] {
-            if (engine::GameObject* b = bubbleRef.Get()) SpawnCoinBurst(coins, b->transform().position());
+            if (engine::GameObject* b = bubbleRef.Get()) SpawnCoinBurst(*coins, b->transform().position());
         },
-        leased.returnAction);
+        [pool, bubbleRef] {
+            // Given back once: a bubble already in the pool (inactive) is not returned again.
+            engine::GameObject* b = bubbleRef.Get();
+            if (b && b->activeSelf()) pool->Return(b);
+        });
     DoSpawning(father.Get());
     Reject();
     EndPregnancy();
