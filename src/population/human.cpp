@@ -435,7 +435,11 @@ void Human::BackToIdle() {
 
 void Human::Register() {
     const Migration m = Grid().UpdatePopulation(*this);
-    if (!m.migrate) return;
+    if (m.migrate) StartMigration(m.target);
+}
+
+void Human::StartMigration(GridCell target) {
+    const Migration m{true, target};
     hot_->state = State::Migrating;
     rec_->migrationStart = Time::time();
     const engine::Vec2 d = VectorExtensions::RandomDirection({0, 1});

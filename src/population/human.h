@@ -266,6 +266,7 @@ private:
     void RefreshUpdating();
     // The pass's calls, each for one thing that happens.
     void Register();
+    void StartMigration(GridCell target);
     void DecideWalk();
     void UpdateMigrating();
     void UpdateDating();

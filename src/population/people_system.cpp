@@ -93,8 +93,26 @@ void PeopleSystem::SetParts(const PersonRecord& record, const engine::Transform*
 }
 
 void PeopleSystem::Prefetch(size_t at, int32_t loadFactor) const {
+    if (at + kPrefetchAhead / 2 < order_.size() && awake_[at + kPrefetchAhead / 2]) {
+        // Nearer, with the record come: the grid slot a registration will check first.
+        const uint32_t near = order_[at + kPrefetchAhead / 2];
+        if (near != kNone) {
+            const Chunk& c = *chunks_[near / kChunk];
+            const PersonHot& n = c.hot[near % kChunk];
+            if (n.updating && n.state == PersonState::Idle &&
+                loadFactor * ((n.tick + 1) % Human::kRegisterEveryFrames) == 0)
+                if (const void* s = Human::Grid().SlotAddress(c.records[near % kChunk])) __builtin_prefetch(s);
+        }
+    }
     // The hot parts stream in by themselves; a few people ahead, ask for what a person's frame will visit
     // beyond its hot part, as the state seen now tells (a hint: earlier people may still change it).
+    if (at + 2 * kPrefetchAhead < order_.size() && order_[at + 2 * kPrefetchAhead] != kNone) {
+        // Further ahead, the line of the tables that names the person's agent and transform.
+        const uint32_t far = order_[at + 2 * kPrefetchAhead];
+        const Chunk& c = *chunks_[far / kChunk];
+        __builtin_prefetch(&c.agents[far % kChunk]);
+        __builtin_prefetch(&c.transforms[far % kChunk]);
+    }
     if (at + kPrefetchAhead >= order_.size() || !awake_[at + kPrefetchAhead]) return;
     const uint32_t slot = order_[at + kPrefetchAhead];
     if (slot == kNone) return;
@@ -114,8 +132,11 @@ void PeopleSystem::Prefetch(size_t at, int32_t loadFactor) const {
     switch (r.state) {
         case PersonState::Idle:
             if (loadFactor * ((r.tick + 1) % Human::kRegisterEveryFrames) == 0) {
-                // A registration reads the Human, its object's transform and its grid slot.
-                human();
+                // A registration reads its object's transform, its record and the grid slot it holds.
+                if (const char* t = reinterpret_cast<const char*>(chunk.transforms[slot % kChunk])) {
+                    __builtin_prefetch(t);
+                    __builtin_prefetch(t + 64);
+                }
                 __builtin_prefetch(&chunk.records[slot % kChunk]);
             } else if (loadFactor >= 3 && (r.tick + 1) % loadFactor == 0 && !r.standing) {
                 // A look at the walk reads the agent.
@@ -132,6 +153,7 @@ void PeopleSystem::Prefetch(size_t at, int32_t loadFactor) const {
             break;
         case PersonState::Mating:
             if (r.timers & PersonRecord::kMating) human();
+            if (r.partner.slot_ < lives_.size()) __builtin_prefetch(&lives_[r.partner.slot_]);
             break;
         case PersonState::UnInit:
         case PersonState::Dead:
@@ -213,7 +235,14 @@ void PeopleSystem::Step() {
                     case PersonState::Idle:
                         r.idleTime += dt;
                         if (loadFactor * (r.tick % Human::kRegisterEveryFrames) == 0) {
-                            h->Register();
+                            // From the transform and the record the pass holds; the Human only to migrate.
+                            if (const engine::Transform* where = chunk.transforms[slot % kChunk]) {
+                                const Migration m =
+                                    Human::Grid().UpdatePopulation(*h, *where, chunk.records[slot % kChunk]);
+                                if (m.migrate) h->StartMigration(m.target);
+                            } else {
+                                h->Register();
+                            }
                             if (r.state != PersonState::Idle) break;
                         }
                         // The rest ends as a routine of its length would: seen from the frame after it is over.
@@ -249,7 +278,7 @@ void PeopleSystem::Step() {
                         // the system's table of lives rather than the person.
                         if (loadFactor <= 2 && !r.pregnant)
                             h->UpdateMating();
-                        else if (!Resolve(r.partner))
+                        else if (!Alive(r.partner))
                             h->BackToIdle();
                         break;
                     case PersonState::UnInit:

@@ -125,6 +125,8 @@ public:
         return link.slot_ < lives_.size() && lives_[link.slot_] == link.life_ ? chunks_[link.slot_ / kChunk]->humans[link.slot_ % kChunk]
                                                                              : nullptr;
     }
+    /// Whether the person a link names still has its component (the mating's check of its partner).
+    bool Alive(PersonLink link) const { return link.slot_ < lives_.size() && lives_[link.slot_] == link.life_; }
     /// A link to the person in `slot`.
     PersonLink LinkTo(uint32_t slot) const {
         PersonLink link;

@@ -92,7 +92,17 @@ void PopulationGrid::Release(Human& person) {
 }
 
 Migration PopulationGrid::UpdatePopulation(Human& person) {
-    const engine::Vec3 pos = person.transform().position();
+    return UpdatePopulation(person, person.transform(), *person.rec_);
+}
+
+const void* PopulationGrid::SlotAddress(const PersonRecord& record) const {
+    if (!Inside(record.cellX, record.cellY) || record.cellI < 0 || record.cellI >= Consts::CellPopulation)
+        return nullptr;
+    return &population_[static_cast<size_t>(SlotIndex(record.cellX, record.cellY, record.cellI))];
+}
+
+Migration PopulationGrid::UpdatePopulation(Human& person, const engine::Transform& where, PersonRecord& record) {
+    const engine::Vec3 pos = where.position();
     if (PopMaxX == 0 || pos.x > PopMaxX) PopMaxX = pos.x;
     if (PopMinX == 0 || pos.x < PopMinX) PopMinX = pos.x;
     if (PopMaxZ == 0 || pos.z > PopMaxZ) PopMaxZ = pos.z;
@@ -106,8 +116,8 @@ Migration PopulationGrid::UpdatePopulation(Human& person) {
 
     if (k > 0) {
         // Registered here already: the only slot naming a person is the one it recorded.
-        if (person.rec_->cellX == cx && person.rec_->cellY == cy && person.rec_->cellI >= 0 && person.rec_->cellI < k &&
-            occupant(cx, cy, person.rec_->cellI) == &person)
+        if (record.cellX == cx && record.cellY == cy && record.cellI >= 0 && record.cellI < k &&
+            occupant(cx, cy, record.cellI) == &person)
             return {};
         const size_t base = static_cast<size_t>(SlotIndex(cx, cy, 0));
         int32_t freeSlot = -1;
