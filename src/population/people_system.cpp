@@ -18,26 +18,12 @@ namespace {
 constexpr size_t kPrefetchAhead = 8;
 }  // namespace
 
-PeopleSystem& PeopleSystem::Instance() {
-    // Never destroyed: a person destroyed during static teardown still gives its slot back.
-    static PeopleSystem* system = new PeopleSystem();
-    return *system;
-}
-
 PeopleSystem::PeopleSystem()
     : binding_(
           engine::LoopPhase::Simulation, [this] { Step(); }, nullptr) {}
 
 PersonLink::PersonLink(const Human* human) {
     if (human) *this = PeopleSystem::Instance().LinkTo(human->rec_->slot);
-}
-
-Human* PersonLink::Get() const {
-    return slot_ == kEmpty ? nullptr : PeopleSystem::Instance().Resolve(*this);
-}
-
-PersonLink::operator bool() const {
-    return Get() != nullptr;
 }
 
 PersonRecord& PeopleSystem::Add(Human& human) {
@@ -93,37 +79,23 @@ void PeopleSystem::SetParts(const PersonRecord& record, const engine::Transform*
 }
 
 void PeopleSystem::Prefetch(size_t at, int32_t loadFactor) const {
-    if (at + kPrefetchAhead / 2 < order_.size() && awake_[at + kPrefetchAhead / 2]) {
-        // Nearer, with the record come: the grid slot a registration will check first.
-        const uint32_t near = order_[at + kPrefetchAhead / 2];
-        if (near != kNone) {
-            const Chunk& c = *chunks_[near / kChunk];
-            const PersonHot& n = c.hot[near % kChunk];
-            if (n.updating && n.state == PersonState::Idle &&
-                loadFactor * ((n.tick + 1) % Human::kRegisterEveryFrames) == 0)
-                if (const void* s = Human::Grid().SlotAddress(c.records[near % kChunk])) __builtin_prefetch(s);
-        }
-    }
     // The hot parts stream in by themselves; a few people ahead, ask for what a person's frame will visit
     // beyond its hot part, as the state seen now tells (a hint: earlier people may still change it).
-    if (at + 2 * kPrefetchAhead < order_.size() && order_[at + 2 * kPrefetchAhead] != kNone) {
-        // Further ahead, the line of the tables that names the person's agent and transform.
-        const uint32_t far = order_[at + 2 * kPrefetchAhead];
-        const Chunk& c = *chunks_[far / kChunk];
-        __builtin_prefetch(&c.agents[far % kChunk]);
-        __builtin_prefetch(&c.transforms[far % kChunk]);
-    }
     if (at + kPrefetchAhead >= order_.size() || !awake_[at + kPrefetchAhead]) return;
     const uint32_t slot = order_[at + kPrefetchAhead];
     if (slot == kNone) return;
     const Chunk& chunk = *chunks_[slot / kChunk];
     const PersonHot& r = chunk.hot[slot % kChunk];
-    if (r.timers) __builtin_prefetch(&chunk.records[slot % kChunk]);
-    if (!r.updating) return;
+    if (!r.updating) {
+        if (r.timers) __builtin_prefetch(&chunk.records[slot % kChunk]);
+        return;
+    }
     const auto human = [&] {
         const char* h = reinterpret_cast<const char*>(chunk.humans[slot % kChunk]);
         __builtin_prefetch(h);
         __builtin_prefetch(h + 64);
+    };
+    const auto where = [&] {
         if (const char* t = reinterpret_cast<const char*>(chunk.transforms[slot % kChunk])) {
             __builtin_prefetch(t);
             __builtin_prefetch(t + 64);
@@ -132,13 +104,11 @@ void PeopleSystem::Prefetch(size_t at, int32_t loadFactor) const {
     switch (r.state) {
         case PersonState::Idle:
             if (loadFactor * ((r.tick + 1) % Human::kRegisterEveryFrames) == 0) {
-                // A registration reads its object's transform, its record and the grid slot it holds.
-                if (const char* t = reinterpret_cast<const char*>(chunk.transforms[slot % kChunk])) {
-                    __builtin_prefetch(t);
-                    __builtin_prefetch(t + 64);
-                }
-                __builtin_prefetch(&chunk.records[slot % kChunk]);
-            } else if (loadFactor >= 3 && (r.tick + 1) % loadFactor == 0 && !r.standing) {
+                // A registration reads where the person stands and the grid slot its record names (the
+                // records of people made together lie together, so this one has mostly come already).
+                where();
+                if (const void* s = Human::Grid().SlotAddress(chunk.records[slot % kChunk])) __builtin_prefetch(s);
+            } else if (!r.standing && loadFactor >= 3 && (r.tick + 1) % loadFactor == 0) {
                 // A look at the walk reads the agent.
                 if (const engine::NavMeshAgent* a = chunk.agents[slot % kChunk]) __builtin_prefetch(a);
             }
@@ -150,15 +120,20 @@ void PeopleSystem::Prefetch(size_t at, int32_t loadFactor) const {
             break;
         case PersonState::Dating:
             human();
+            where();
             break;
         case PersonState::Mating:
-            if (r.timers & PersonRecord::kMating) human();
+            if (r.timers & PersonRecord::kMating) {
+                human();
+                where();
+            }
             if (r.partner.slot_ < lives_.size()) __builtin_prefetch(&lives_[r.partner.slot_]);
             break;
         case PersonState::UnInit:
         case PersonState::Dead:
             break;
     }
+    if (r.timers) __builtin_prefetch(&chunk.records[slot % kChunk]);
 }
 
 void PeopleSystem::Wake(const PersonRecord& record) {
@@ -247,7 +222,8 @@ void PeopleSystem::Step() {
                         }
                         // The rest ends as a routine of its length would: seen from the frame after it is over.
                         if (r.standing && now - dt - r.standStart >= r.standDuration) r.standing = false;
-                        if (loadFactor >= 3 && r.tick % loadFactor == 0 && !r.standing) {
+                        // Most idle people rest: told from their flag before the dearer tick test.
+                        if (!r.standing && loadFactor >= 3 && r.tick % loadFactor == 0) {
                             // Most looks find the person still walking: told from its agent, without the Human.
                             const engine::NavMeshAgent* agent = chunk.agents[slot % kChunk];
                             if (!agent ||

@@ -43,8 +43,8 @@ class PersonLink {
 public:
     PersonLink() = default;
     PersonLink(const Human* human);  // NOLINT(google-explicit-constructor): assigned from a pointer, as a Ref
-    Human* Get() const;
-    explicit operator bool() const;
+    inline Human* Get() const;
+    explicit operator bool() const { return Get() != nullptr; }
     void Reset() { slot_ = kEmpty; }
 
 private:
@@ -114,7 +114,11 @@ public:
     static constexpr uint32_t kChunk = 1024;
 
     /// The process's system (people of every scene; a person's slot lives as long as its component).
-    static PeopleSystem& Instance();
+    static PeopleSystem& Instance() {
+        // Never destroyed: a person destroyed during static teardown still gives its slot back.
+        static PeopleSystem* system = new PeopleSystem();
+        return *system;
+    }
 
     /// A clean record for `human`, stable in memory until Remove; its hot part is HotOf(record).
     PersonRecord& Add(Human& human);
@@ -181,5 +185,9 @@ private:
 
     PeopleSystem();
 };
+
+inline Human* PersonLink::Get() const {
+    return slot_ == kEmpty ? nullptr : PeopleSystem::Instance().Resolve(*this);
+}
 
 }  // namespace game
