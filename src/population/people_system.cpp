@@ -193,8 +193,10 @@ void PeopleSystem::Step() {
         }
     } endPass{*this};
     const size_t end = order_.size();
+    // The look ahead is a hint: the load factor as the pass began serves it (births may raise it).
+    const int32_t hintLoadFactor = Human::loadFactor;
     for (size_t i = 0; i < end; ++i) {
-        Prefetch(i, Human::loadFactor);
+        Prefetch(i, hintLoadFactor);
         if (!awake_[i]) continue;
         const uint32_t slot = order_[i];
         if (slot == kNone) continue;
