@@ -224,7 +224,8 @@ void BM_PopulationFrame(benchmark::State& state) {
     state.counters["ms_p99"] = bench::Percentile(ms, 0.99);
     state.counters["heap_blocks_per_person"] = scene.blocksPerPerson;
     state.counters["heap_bytes_per_person"] = scene.bytesPerPerson;
-    state.counters["hot_bytes_per_person"] = static_cast<double>(sizeof(PersonRecord));
+    state.counters["hot_bytes_per_person"] = static_cast<double>(sizeof(PersonHot));
+    state.counters["record_bytes_per_person"] = static_cast<double>(sizeof(PersonRecord));
     state.counters["nav_ms_p50"] = bench::Percentile(nav, 0.5);
     state.counters["dtcrowd_ms_p50"] = bench::Percentile(crowd, 0.5);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;

@@ -105,15 +105,15 @@ SceneObjectPool& Human::Effect(SceneObjectPool* PersonEffects::*which) const {
 
 // ---- Set-up ----------------------------------------------------------------------------------------
 
-Human::Human() : hot_(&PeopleSystem::Instance().Add(*this)) {}
+Human::Human() : rec_(&PeopleSystem::Instance().Add(*this)), hot_(&PeopleSystem::Instance().HotOf(*rec_)) {}
 
 Human::~Human() {
-    PeopleSystem::Instance().Remove(*hot_);
+    PeopleSystem::Instance().Remove(*rec_);
 }
 
 void Human::RefreshUpdating() {
     hot_->updating = isActiveAndEnabled() && !destroyRequested();
-    if (hot_->updating) PeopleSystem::Instance().Wake(*hot_);
+    if (hot_->updating) PeopleSystem::Instance().Wake(*rec_);
 }
 
 void Human::OnEnable() {
@@ -132,8 +132,8 @@ void Human::OnDestroyRequested() {
 
 void Human::StartTimer(uint8_t timer) {
     hot_->timers |= timer;
-    hot_->timerFrame = Time::frameCount();
-    PeopleSystem::Instance().Wake(*hot_);
+    rec_->timerFrame = Time::frameCount();
+    PeopleSystem::Instance().Wake(*rec_);
 }
 
 void Human::Inject(engine::Container& container) {
@@ -156,7 +156,7 @@ void Human::Construct(GameplayService& gameplayService, engine::Container& conta
         "features", [](const RemoteValue& value) { birthAb = value.Contains("NewMechanic"); }, RemoteValue(""));
     agent_ = gameObject().GetComponent<engine::NavMeshAgent>();
     if (!agent_) throw std::logic_error("Human '" + name() + "' needs a NavMeshAgent on its object");
-    PeopleSystem::Instance().SetParts(*hot_, &transform(), agent_);
+    PeopleSystem::Instance().SetParts(*rec_, &transform(), agent_);
     appearance_ = gameObject().GetComponent<HumanAppearance>();
     if (!appearance_) throw std::logic_error("Human '" + name() + "' needs a HumanAppearance on its object");
     // A pool made by an earlier game scene would build people with that scene's container.
@@ -190,6 +190,8 @@ void Human::WarmPools() {
     if (pool()) pool()->Warm(places > alive ? places - alive : 0);
     if (effects && effects->heartParticles) effects->heartParticles->Warm(places / 2);
     if (effects && effects->birthBubble) effects->birthBubble->Warm(places / 2);
+    // With the money-bubble births every birth leaves a bubble in the scene until it is popped.
+    if (birthAb && effects && effects->moneyBubble) effects->moneyBubble->Warm(places / 2);
     // Every person of the area may walk at once (migrants beyond its places grow it later).
     if (engine::Navigation* navigation = engine::Navigation::Current())
         navigation->agents().Reserve(std::max(places, alive), kReservedPathPolys);
@@ -197,12 +199,12 @@ void Human::WarmPools() {
 
 void Human::PlaceAsFounder() {
     if (!placement_.recorded) {
-        placement_ = {true, transform().localPosition(), hot_->sex, hot_->age, gene_};
+        placement_ = {true, transform().localPosition(), rec_->sex, hot_->age, gene_};
         return;
     }
     // A founder alive from the last start (a restart) still holds its slot and stands where it walked to.
     Grid().Release(*this);
-    hot_->sex = placement_.sex;
+    rec_->sex = placement_.sex;
     hot_->age = placement_.age;
     gene_ = placement_.gene;
     transform().SetLocalPosition(placement_.localPosition);
@@ -212,7 +214,7 @@ void Human::PlaceAsFounder() {
 void Human::StartNewLife() {
     ++life_;
     StopAllRoutines();
-    PersonRecord& r = *hot_;
+    PersonHot& r = *hot_;
     r.timers = 0;
     r.magicSpell = false;
     ReturnHearts(mateHearts_, false);
@@ -237,7 +239,7 @@ void Human::StartNewLife() {
 void Human::Init(Gene gene, int32_t age, Sex sex) {
     gene_ = gene;
     hot_->age = age;
-    hot_->sex = sex;
+    rec_->sex = sex;
     Init();
 }
 
@@ -255,22 +257,23 @@ void Human::Init() {
         else
             populationLoaded = true;
     }
-    PersonRecord& r = *hot_;
-    if (r.sex == Sex::Unassigned) {
+    PersonHot& r = *hot_;
+    PersonRecord& rec = *rec_;
+    if (rec.sex == Sex::Unassigned) {
         if (!firstHuman) {
-            r.sex = females.Value() < males.Value() ? Sex::Female : Sex::Male;
+            rec.sex = females.Value() < males.Value() ? Sex::Female : Sex::Male;
         } else if (!adam) {
-            r.sex = Sex::Male;
+            rec.sex = Sex::Male;
             adam = true;
         } else {
-            r.sex = Sex::Female;
+            rec.sex = Sex::Female;
         }
     }
     if (totalPopulation > 10 && Random::RangeInt(0, 10) == 0) r.gay = true;
     if (!firstHuman && !dontLogSpawn) {
-        if (r.sex == Sex::Female)
+        if (rec.sex == Sex::Female)
             females.SetValue(females.Value() + 1);
-        else if (r.sex == Sex::Male)
+        else if (rec.sex == Sex::Male)
             males.SetValue(males.Value() + 1);
         if (OfflineEarnings* offline = OfflineEarnings::instance()) offline->MarkOnline();
     }
@@ -306,7 +309,7 @@ void Human::FirstFrame() {
 }
 
 void Human::SetModel() {
-    const Sex sex = hot_->sex;
+    const Sex sex = rec_->sex;
     const bool child = hot_->age < config_->matureAge;
     BodyForm form;
     if (sex == Sex::Male)
@@ -335,8 +338,8 @@ void Human::SetParents(Human* p1, Human* p2) {
 }
 
 void Human::GrowUp() {
-    hot_->growStart = Time::time();
-    hot_->growDuration = gameplay_->AgingDuration();
+    rec_->growStart = Time::time();
+    rec_->growDuration = gameplay_->AgingDuration();
     StartTimer(PersonRecord::kGrow);
 }
 
@@ -366,7 +369,7 @@ void Human::Celebrate() {
 
 void Human::Reject() {
     hot_->partner.Reset();
-    PersonRecord& r = *hot_;
+    PersonHot& r = *hot_;
     if (r.state == State::Dead) return;
     r.standing = false;
     r.state = State::Idle;
@@ -424,7 +427,7 @@ bool Human::AgentEnabled() const {
 // ---- Per frame -------------------------------------------------------------------------------------
 
 void Human::BackToIdle() {
-    PersonRecord& r = *hot_;
+    PersonHot& r = *hot_;
     r.state = State::Idle;
     r.idleTime = 0;
     r.standing = false;
@@ -432,9 +435,13 @@ void Human::BackToIdle() {
 
 void Human::Register() {
     const Migration m = Grid().UpdatePopulation(*this);
-    if (!m.migrate) return;
+    if (m.migrate) StartMigration(m.target);
+}
+
+void Human::StartMigration(GridCell target) {
+    const Migration m{true, target};
     hot_->state = State::Migrating;
-    hot_->migrationStart = Time::time();
+    rec_->migrationStart = Time::time();
     const engine::Vec2 d = VectorExtensions::RandomDirection({0, 1});
     const float r = Random::RangeFloat(3, 5);
     const GridCell o = Grid().worldOffset();
@@ -444,9 +451,9 @@ void Human::Register() {
 }
 
 void Human::DecideWalk() {
-    PersonRecord& rec = *hot_;
+    PersonHot& rec = *hot_;
     if (!AgentEnabled() || !(agent_->remainingDistance() < kWalkArrival ||
-                             Time::timeAsDouble() - rec.lastPathTime > config_->pathingFailDuration))
+                             Time::timeAsDouble() - rec_->lastPathTime > config_->pathingFailDuration))
         return;
     if (Random::RangeInt(0, loadFactor + 3) != 0) {
         rec.standing = true;
@@ -458,7 +465,7 @@ void Human::DecideWalk() {
 }
 
 void Human::UpdateMigrating() {
-    if (agent_->remainingDistance() < kMigrationArrival || Time::time() - hot_->migrationStart > kMigrationTimeout)
+    if (agent_->remainingDistance() < kMigrationArrival || Time::time() - rec_->migrationStart > kMigrationTimeout)
         BackToIdle();
 }
 
@@ -483,7 +490,7 @@ void Human::UpdateDating() {
     }
     const Vec3 there = p->transform().position();
     if (AgentEnabled() && hot_->tick % kDatingRefreshFrames == 0) agent_->SetDestination(there);
-    if (Vec3::Distance(transform().position(), there) < kMatingDistance && (hot_->sex == Sex::Female || hot_->gay))
+    if (Vec3::Distance(transform().position(), there) < kMatingDistance && (rec_->sex == Sex::Female || hot_->gay))
         Mate();
 }
 
@@ -501,10 +508,10 @@ void Human::MoveRandomly() {
             const float dx = Random::RangeFloat(-3, 13);
             const float dz = Random::RangeFloat(-3, 13);
             const GridCell o = Grid().worldOffset();
-            agent_->SetDestination({static_cast<float>(hot_->cellX * PopulationGrid::kCellSize + o.x) + dx, 0,
-                                    static_cast<float>(hot_->cellY * PopulationGrid::kCellSize + o.y) + dz});
+            agent_->SetDestination({static_cast<float>(rec_->cellX * PopulationGrid::kCellSize + o.x) + dx, 0,
+                                    static_cast<float>(rec_->cellY * PopulationGrid::kCellSize + o.y) + dz});
             if (agent_->pathStatus() != engine::NavPathStatus::Complete) return false;
-            hot_->lastPathTime = Time::timeAsDouble();
+            rec_->lastPathTime = Time::timeAsDouble();
             return true;
         },
         kMoveRandomlyAttempts);
@@ -522,8 +529,8 @@ Human* Human::FirstPartnerIn(GridCell c) {
         Human* h = grid.occupant(c.x, c.y, s);
         // Never oneself: a gay person would otherwise find itself and mate alone.
         if (!h || h == this) continue;
-        const PersonRecord& o = *h->hot_;
-        if (o.age < mature || (!hot_->gay && o.sex == hot_->sex) || o.pregnant) continue;
+        const PersonHot& o = *h->hot_;
+        if (o.age < mature || o.pregnant || (!hot_->gay && h->rec_->sex == rec_->sex)) continue;
         if (h->parents_[0] == self || h->parents_[1] == self) continue;
         const engine::Ref<Human> candidate(h);
         if (parents_[0] == candidate || parents_[1] == candidate) continue;

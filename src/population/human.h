@@ -202,8 +202,8 @@ public:
 
     // ---- Reads ----
     State state() const { return hot_->state; }
-    Sex sex() const { return hot_->sex; }
-    void SetSex(Sex sex) { hot_->sex = sex; }
+    Sex sex() const { return rec_->sex; }
+    void SetSex(Sex sex) { rec_->sex = sex; }
     int32_t age() const { return hot_->age; }
     void SetAge(int32_t age) { hot_->age = age; }
     const Gene& gene() const { return gene_; }
@@ -218,10 +218,10 @@ public:
     void SetIdleTime(float seconds) { hot_->idleTime = seconds; }
     bool standing() const { return hot_->standing; }
     int32_t tick() const { return hot_->tick; }
-    double lastPathTime() const { return hot_->lastPathTime; }
-    int32_t cellX() const { return hot_->cellX; }
-    int32_t cellY() const { return hot_->cellY; }
-    int32_t cellI() const { return hot_->cellI; }
+    double lastPathTime() const { return rec_->lastPathTime; }
+    int32_t cellX() const { return rec_->cellX; }
+    int32_t cellY() const { return rec_->cellY; }
+    int32_t cellI() const { return rec_->cellI; }
     /// Counts the lives of this object (Init calls).
     uint32_t life() const { return life_; }
     engine::NavMeshAgent* agent() const { return agent_; }
@@ -229,7 +229,8 @@ public:
     bool holdsParticles() const { return mateHearts_ || spellHearts_; }
     bool fromPool() const { return ownPool_ != nullptr; }
     /// Tops up the people pool and the effect pools to what the current area can hold (its places, and
-    /// half of them for hearts and birth bubbles), so that matings and births in it allocate nothing.
+    /// half of them for hearts and birth bubbles, and for money bubbles while births use them), so that
+    /// matings and births in it allocate nothing.
     void WarmPools();
 
     const char* TypeName() const override { return "Human"; }
@@ -243,6 +244,7 @@ protected:
 private:
     friend class PopulationGrid;
     friend class PeopleSystem;
+    friend class PersonLink;
 
     // Where and as whom a first person was placed by hand: every start of its area begins from here.
     struct Placement {
@@ -264,6 +266,7 @@ private:
     void RefreshUpdating();
     // The pass's calls, each for one thing that happens.
     void Register();
+    void StartMigration(GridCell target);
     void DecideWalk();
     void UpdateMigrating();
     void UpdateDating();
@@ -302,7 +305,8 @@ private:
     engine::DisposablePtr winWatch_;
 
     // The per-frame state, in the PeopleSystem; stable for this component's life.
-    PersonRecord* hot_ = nullptr;
+    PersonRecord* rec_ = nullptr;
+    PersonHot* hot_ = nullptr;
 
     // One life: what the per-frame pass does not read.
     Gene gene_;

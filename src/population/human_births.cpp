@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <stdexcept>
 #include <vector>
 
@@ -56,6 +57,15 @@ struct CoinSource {
     HapticService* haptics;
 };
 
+// The coin source of one template's coins and one game's services, kept for as long as the process so that
+// a money bubble's callback can name it by a pointer (a bubble may outlive the mother that had it).
+const CoinSource& CoinSourceFor(SceneObjectPool* pool, GameplayService* gameplay, HapticService* haptics) {
+    static std::deque<CoinSource> sources;
+    for (const CoinSource& s : sources)
+        if (s.pool == pool && s.gameplay == gameplay && s.haptics == haptics) return s;
+    return sources.emplace_back(CoinSource{pool, gameplay, haptics});
+}
+
 void SpawnCoin(const CoinSource& source, Vec3 position, float delay) {
     engine::Transform* target = HudLink::CoinTarget();
     if (!target) throw std::logic_error("Human::SpawnCoins: the HUD has set no coin target");
@@ -96,15 +106,6 @@ void SpawnCoinBurst(const CoinSource& source, Vec3 position) {
 
 // ---- Mating ----------------------------------------------------------------------------------------
 
-namespace {
-
-// Whether a timed stage that started at `start` is over at `now`, as a routine of that length sees it.
-bool Due(float start, float duration, float now) {
-    return duration > 0 ? (now - start) / duration >= 1.0f : true;
-}
-
-}  // namespace
-
 void Human::LeaseHearts(engine::Ref<engine::GameObject>& hearts) {
     engine::GameObject* item = Effect(&PersonEffects::heartParticles).LeaseItem();
     hearts = item;
@@ -143,13 +144,13 @@ void Human::Mate() {
     p->hot_->state = State::Mating;
     mateFather_ = engine::Ref<Human>(p);
     LeaseHearts(mateHearts_);
-    hot_->mateStart = engine::Time::time();
-    hot_->mateDuration = gameplay_->MatingDuration();
+    rec_->mateStart = engine::Time::time();
+    rec_->mateDuration = gameplay_->MatingDuration();
     StartTimer(PersonRecord::kMating);
 }
 
 void Human::MatingStep(float now) {
-    const PersonRecord& r = *hot_;
+    const PersonHot& r = *hot_;
     Human* current = hot_->partner.Get();
     const bool partnerLeft = !r.pregnant && (!current || current->hot_->partner.Get() != this);
     if (partnerLeft || !current || gameState_->current() != GameState::Game) {
@@ -162,7 +163,7 @@ void Human::MatingStep(float now) {
         mid.y = 2 * kHeartHeight;
         h->transform().SetPosition(mid * 0.5f);
     }
-    if (Due(r.mateStart, r.mateDuration, now)) EndMating(true);
+    if (TimerDue(rec_->mateStart, rec_->mateDuration, now)) EndMating(true);
 }
 
 void Human::EndMating(bool completed) {
@@ -176,7 +177,7 @@ void Human::EndMating(bool completed) {
     }
     if (Human* current = hot_->partner.Get()) current->Reject();
     ReturnHearts(mateHearts_, true);
-    if (hot_->sex == Sex::Male) {
+    if (rec_->sex == Sex::Male) {
         Reject();
         return;
     }
@@ -189,12 +190,12 @@ void Human::MagicPregnant() {
     Human* partner = hot_->partner.Get();
     Reject();
     if (partner) partner->Reject();
-    if (hot_->sex != Sex::Female || hot_->age < config_->matureAge) return;
+    if (rec_->sex != Sex::Female || hot_->age < config_->matureAge) return;
     hot_->state = State::Mating;
     hot_->magicSpell = true;
     // Held like a mating's hearts, so that a death during the spell returns them too.
     LeaseHearts(spellHearts_);
-    hot_->spellStart = engine::Time::time();
+    rec_->spellStart = engine::Time::time();
     StartTimer(PersonRecord::kSpell);
 }
 
@@ -208,7 +209,7 @@ void Human::SpellStep(float now) {
         p.y = kHeartHeight;
         h->transform().SetPosition(p);
     }
-    if (Due(hot_->spellStart, 1.0f, now)) EndSpell(true);
+    if (TimerDue(rec_->spellStart, 1.0f, now)) EndSpell(true);
 }
 
 void Human::EndSpell(bool completed) {
@@ -222,18 +223,18 @@ void Human::EndSpell(bool completed) {
 }
 
 void Human::StepTimers(float now) {
-    PersonRecord& r = *hot_;
+    PersonHot& r = *hot_;
     if (r.timers & PersonRecord::kFirstFrame) {
         r.timers &= static_cast<uint8_t>(~PersonRecord::kFirstFrame);
         FirstFrame();
     }
-    if ((r.timers & PersonRecord::kGrow) && Due(r.growStart, r.growDuration, now)) {
+    if ((r.timers & PersonRecord::kGrow) && TimerDue(rec_->growStart, rec_->growDuration, now)) {
         r.timers &= static_cast<uint8_t>(~PersonRecord::kGrow);
         GrownOneStep();
     }
     if (r.timers & PersonRecord::kMating) MatingStep(now);
     if (r.timers & PersonRecord::kSpell) SpellStep(now);
-    if ((r.timers & PersonRecord::kBirth) && Due(r.birthStart, r.birthDuration, now)) {
+    if ((r.timers & PersonRecord::kBirth) && TimerDue(rec_->birthStart, rec_->birthDuration, now)) {
         r.timers &= static_cast<uint8_t>(~PersonRecord::kBirth);
         Birth();
     }
@@ -253,11 +254,11 @@ void Human::StartPregnancy(engine::Ref<Human> father) {
     belly->SetActive(true);
     belly->transform().SetLocalScale(Vec3::One() * 10.0f);
     babyFather_ = father;
-    hot_->birthStart = engine::Time::time();
-    hot_->birthDuration = gameplay_->MatingDuration();
+    rec_->birthStart = engine::Time::time();
+    rec_->birthDuration = gameplay_->MatingDuration();
     hot_->timers |= PersonRecord::kBirth;
-    PeopleSystem::Instance().Wake(*hot_);
-    bellyTween_ = tween::DOScale(belly->transform(), 100.0f, hot_->birthDuration);
+    PeopleSystem::Instance().Wake(*rec_);
+    bellyTween_ = tween::DOScale(belly->transform(), 100.0f, rec_->birthDuration);
 }
 
 void Human::EndPregnancy() {
@@ -296,17 +297,22 @@ void Human::Birth() {
             });
         return;
     }
-    SceneObjectPool::Leased leased = Effect(&PersonEffects::moneyBubble).Lease();
-    engine::GameObject* bubble = leased.item;
+    SceneObjectPool* pool = &Effect(&PersonEffects::moneyBubble);
+    engine::GameObject* bubble = pool->LeaseItem();
     bubble->transform().SetParent(nullptr, true);
     bubble->transform().SetPosition(transform().position() + GroundDirection() * 3.0f);
     const engine::Ref<engine::GameObject> bubbleRef(bubble);
-    const CoinSource coins{&Effect(&PersonEffects::coin), gameplay_, haptics_};
+    const CoinSource* coins = &CoinSourceFor(&Effect(&PersonEffects::coin), gameplay_, haptics_);
+    // A pointer and a handle each, as for the birth bubble: no heap block for either callback.
     BubbleOn(*bubble).Init(
         [coins, bubbleRef] {
-            if (engine::GameObject* b = bubbleRef.Get()) SpawnCoinBurst(coins, b->transform().position());
+            if (engine::GameObject* b = bubbleRef.Get()) SpawnCoinBurst(*coins, b->transform().position());
         },
-        leased.returnAction);
+        [pool, bubbleRef] {
+            // Given back once: a bubble already in the pool (inactive) is not returned again.
+            engine::GameObject* b = bubbleRef.Get();
+            if (b && b->activeSelf()) pool->Return(b);
+        });
     DoSpawning(father.Get());
     Reject();
     EndPregnancy();
@@ -376,7 +382,7 @@ Human* Human::Spawn(Vec3 position, Human* matingPartner, Sex sex, int32_t age) {
         gene.hairType = Random::RangeInt(0, look.formData(BodyForm::Man).hairStyles);
     }
     n->gene_ = gene;
-    n->hot_->sex = sex;
+    n->rec_->sex = sex;
     n->hot_->age = age;
     n->Init();
     n->SetGene(gene);

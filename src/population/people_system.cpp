@@ -18,15 +18,13 @@ namespace {
 constexpr size_t kPrefetchAhead = 8;
 }  // namespace
 
-PeopleSystem& PeopleSystem::Instance() {
-    // Never destroyed: a person destroyed during static teardown still gives its slot back.
-    static PeopleSystem* system = new PeopleSystem();
-    return *system;
-}
-
 PeopleSystem::PeopleSystem()
     : binding_(
           engine::LoopPhase::Simulation, [this] { Step(); }, nullptr) {}
+
+PersonLink::PersonLink(const Human* human) {
+    if (human) *this = PeopleSystem::Instance().LinkTo(human->rec_->slot);
+}
 
 PersonRecord& PeopleSystem::Add(Human& human) {
     binding_.Ensure();
@@ -37,8 +35,10 @@ PersonRecord& PeopleSystem::Add(Human& human) {
     } else {
         slot = highWater_++;
         if (slot / kChunk >= chunks_.size()) chunks_.push_back(std::make_unique<Chunk>());
+        lives_.push_back(1);
     }
     Chunk& chunk = *chunks_[slot / kChunk];
+    chunk.hot[slot % kChunk] = PersonHot{};
     chunk.records[slot % kChunk] = PersonRecord{};
     chunk.records[slot % kChunk].slot = slot;
     chunk.humans[slot % kChunk] = &human;
@@ -62,6 +62,9 @@ void PeopleSystem::Remove(PersonRecord& record) {
     order_[chunk.orderIndex[slot % kChunk]] = kNone;
     awake_[chunk.orderIndex[slot % kChunk]] = 0;
     orderHoles_ = true;
+    // Links to the person that was here read empty from now on.
+    if (++lives_[slot] == 0) lives_[slot] = 1;
+    chunk.hot[slot % kChunk] = PersonHot{};
     record = PersonRecord{};
     record.slot = slot;
     free_.push_back(slot);
@@ -76,31 +79,61 @@ void PeopleSystem::SetParts(const PersonRecord& record, const engine::Transform*
 }
 
 void PeopleSystem::Prefetch(size_t at, int32_t loadFactor) const {
-    // Two steps ahead: the record first, then, once it is near, what its frame will visit.
-    if (at + 2 * kPrefetchAhead < order_.size() && order_[at + 2 * kPrefetchAhead] != kNone) {
-        const uint32_t slot = order_[at + 2 * kPrefetchAhead];
-        __builtin_prefetch(&chunks_[slot / kChunk]->records[slot % kChunk]);
-    }
+    // The hot parts stream in by themselves; a few people ahead, ask for what a person's frame will visit
+    // beyond its hot part, as the state seen now tells (a hint: earlier people may still change it).
     if (at + kPrefetchAhead >= order_.size() || !awake_[at + kPrefetchAhead]) return;
     const uint32_t slot = order_[at + kPrefetchAhead];
     if (slot == kNone) return;
     const Chunk& chunk = *chunks_[slot / kChunk];
-    const PersonRecord& r = chunk.records[slot % kChunk];
-    if (!r.updating) return;
-    if (r.state == PersonState::Idle && loadFactor * ((r.tick + 1) % Human::kRegisterEveryFrames) == 0) {
-        // A registration reads the Human and its object's transform.
+    const PersonHot& r = chunk.hot[slot % kChunk];
+    if (!r.updating) {
+        if (r.timers) __builtin_prefetch(&chunk.records[slot % kChunk]);
+        return;
+    }
+    const auto human = [&] {
         const char* h = reinterpret_cast<const char*>(chunk.humans[slot % kChunk]);
         __builtin_prefetch(h);
         __builtin_prefetch(h + 64);
+    };
+    const auto where = [&] {
         if (const char* t = reinterpret_cast<const char*>(chunk.transforms[slot % kChunk])) {
             __builtin_prefetch(t);
             __builtin_prefetch(t + 64);
         }
-    } else if (r.state == PersonState::Migrating ||
-               (r.state == PersonState::Idle && loadFactor >= 3 && (r.tick + 1) % loadFactor == 0 && !r.standing)) {
-        // A migrant's arrival and an idle person's look at its walk read the agent.
-        if (const engine::NavMeshAgent* a = chunk.agents[slot % kChunk]) __builtin_prefetch(a);
+    };
+    switch (r.state) {
+        case PersonState::Idle:
+            if (loadFactor * ((r.tick + 1) % Human::kRegisterEveryFrames) == 0) {
+                // A registration reads where the person stands and the grid slot its record names (the
+                // records of people made together lie together, so this one has mostly come already).
+                where();
+                if (const void* s = Human::Grid().SlotAddress(chunk.records[slot % kChunk])) __builtin_prefetch(s);
+            } else if (!r.standing && loadFactor >= 3 && (r.tick + 1) % loadFactor == 0) {
+                // A look at the walk reads the agent.
+                if (const engine::NavMeshAgent* a = chunk.agents[slot % kChunk]) __builtin_prefetch(a);
+            }
+            break;
+        case PersonState::Migrating:
+            // A migrant's arrival reads its agent and when it left.
+            if (const engine::NavMeshAgent* a = chunk.agents[slot % kChunk]) __builtin_prefetch(a);
+            __builtin_prefetch(&chunk.records[slot % kChunk]);
+            break;
+        case PersonState::Dating:
+            human();
+            where();
+            break;
+        case PersonState::Mating:
+            if (r.timers & PersonRecord::kMating) {
+                human();
+                where();
+            }
+            if (r.partner.slot_ < lives_.size()) __builtin_prefetch(&lives_[r.partner.slot_]);
+            break;
+        case PersonState::UnInit:
+        case PersonState::Dead:
+            break;
     }
+    if (r.timers) __builtin_prefetch(&chunk.records[slot % kChunk]);
 }
 
 void PeopleSystem::Wake(const PersonRecord& record) {
@@ -127,14 +160,14 @@ size_t PeopleSystem::AliveCount() const {
     size_t alive = 0;
     for (uint32_t slot = 0; slot < highWater_; ++slot) {
         const Chunk& chunk = *chunks_[slot / kChunk];
-        const PersonState s = chunk.records[slot % kChunk].state;
+        const PersonState s = chunk.hot[slot % kChunk].state;
         alive += chunk.humans[slot % kChunk] && s != PersonState::Dead && s != PersonState::UnInit;
     }
     return alive;
 }
 
 size_t PeopleSystem::BytesReserved() const {
-    return chunks_.size() * sizeof(Chunk) + free_.capacity() * sizeof(uint32_t);
+    return chunks_.size() * sizeof(Chunk) + (free_.capacity() + lives_.capacity()) * sizeof(uint32_t);
 }
 
 void PeopleSystem::SetTuning(const GameConfig* config, GameplayService* gameplay) {
@@ -160,15 +193,17 @@ void PeopleSystem::Step() {
         }
     } endPass{*this};
     const size_t end = order_.size();
+    // The look ahead is a hint: the load factor as the pass began serves it (births may raise it).
+    const int32_t hintLoadFactor = Human::loadFactor;
     for (size_t i = 0; i < end; ++i) {
-        Prefetch(i, Human::loadFactor);
+        Prefetch(i, hintLoadFactor);
         if (!awake_[i]) continue;
         const uint32_t slot = order_[i];
         if (slot == kNone) continue;
         Chunk& chunk = *chunks_[slot / kChunk];
         Human* h = chunk.humans[slot % kChunk];
         if (!h) continue;
-        PersonRecord& r = chunk.records[slot % kChunk];
+        PersonHot& r = chunk.hot[slot % kChunk];
         try {
             if (r.updating) {
                 ++r.tick;
@@ -177,17 +212,27 @@ void PeopleSystem::Step() {
                     case PersonState::Idle:
                         r.idleTime += dt;
                         if (loadFactor * (r.tick % Human::kRegisterEveryFrames) == 0) {
-                            h->Register();
+                            // From the transform and the record the pass holds; the Human only to migrate.
+                            if (const engine::Transform* where = chunk.transforms[slot % kChunk]) {
+                                const Migration m =
+                                    Human::Grid().UpdatePopulation(*h, *where, chunk.records[slot % kChunk]);
+                                if (m.migrate) h->StartMigration(m.target);
+                            } else {
+                                h->Register();
+                            }
                             if (r.state != PersonState::Idle) break;
                         }
                         // The rest ends as a routine of its length would: seen from the frame after it is over.
                         if (r.standing && now - dt - r.standStart >= r.standDuration) r.standing = false;
-                        if (loadFactor >= 3 && r.tick % loadFactor == 0 && !r.standing) {
+                        // Most idle people rest: told from their flag before the dearer tick test.
+                        if (!r.standing && loadFactor >= 3 && r.tick % loadFactor == 0) {
                             // Most looks find the person still walking: told from its agent, without the Human.
                             const engine::NavMeshAgent* agent = chunk.agents[slot % kChunk];
-                            if (!agent || (agent->enabled() && (agent->remainingDistance() < Human::kWalkArrival ||
-                                                                Time::timeAsDouble() - r.lastPathTime >
-                                                                    config_->pathingFailDuration)))
+                            if (!agent ||
+                                (agent->enabled() &&
+                                 (agent->remainingDistance() < Human::kWalkArrival ||
+                                  Time::timeAsDouble() - chunk.records[slot % kChunk].lastPathTime >
+                                      config_->pathingFailDuration)))
                                 h->DecideWalk();
                         }
                         if (Human::datingEnabled && r.age >= mature && (Human::totalPopulation < 5 || r.idleTime > dateAfter))
@@ -197,7 +242,7 @@ void PeopleSystem::Step() {
                         // A migrant's frame is one test, made here from its agent without the Human.
                         if (engine::NavMeshAgent* agent = chunk.agents[slot % kChunk]) {
                             if (agent->remainingDistance() < Human::kMigrationArrival ||
-                                now - r.migrationStart > Human::kMigrationTimeout)
+                                now - chunk.records[slot % kChunk].migrationStart > Human::kMigrationTimeout)
                                 h->BackToIdle();
                         } else {
                             h->UpdateMigrating();
@@ -207,10 +252,11 @@ void PeopleSystem::Step() {
                         h->UpdateDating();
                         break;
                     case PersonState::Mating:
-                        // Only a small crowd bounces while mating; a large one just checks its partner.
+                        // Only a small crowd bounces while mating; a large one just checks its partner, from
+                        // the system's table of lives rather than the person.
                         if (loadFactor <= 2 && !r.pregnant)
                             h->UpdateMating();
-                        else if (!r.partner)
+                        else if (!Alive(r.partner))
                             h->BackToIdle();
                         break;
                     case PersonState::UnInit:
@@ -218,7 +264,14 @@ void PeopleSystem::Step() {
                         break;
                 }
             }
-            if (r.timers && r.timerFrame != frame) h->StepTimers(now);
+            if (r.timers) {
+                const PersonRecord& rec = chunk.records[slot % kChunk];
+                // A childhood or a pregnancy that is not over yet needs nothing of the Human.
+                const bool plainOnly = !(r.timers & ~PersonRecord::kPlainTimers);
+                const bool due = ((r.timers & PersonRecord::kGrow) && TimerDue(rec.growStart, rec.growDuration, now)) ||
+                                 ((r.timers & PersonRecord::kBirth) && TimerDue(rec.birthStart, rec.birthDuration, now));
+                if (rec.timerFrame != frame && (!plainOnly || due)) h->StepTimers(now);
+            }
             // Nothing runs and nothing is timed: asleep until Wake (an enabled component, a new timer).
             if (!r.updating && !r.timers) awake_[i] = 0;
         } catch (const std::exception& e) {

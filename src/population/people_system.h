@@ -1,9 +1,11 @@
 #pragma once
-// The per-frame state of every person, kept apart from the Human components in chunks of records that
-// one pass walks in the order the people were made (as the components' Update would), right after the
-// components' Update. The pass decides most frames of a
-// standing or wandering person from its record alone (about one cache line); it calls into the Human
-// only when something happens: a registration, a walk, a date, the end of a mating or of a pregnancy.
+// The per-frame state of every person, kept apart from the Human components in chunks that one pass walks
+// in the order the people were made (as the components' Update would), right after the components'
+// Update. Each person has a 32-byte hot part (state, timers, flags, tick, idle and rest timers, age,
+// partner), laid out densely, and a record of what is read only when something happens (grid slot,
+// migration and path times, the timers' timestamps). The pass decides most frames of a standing,
+// wandering, migrating or mating person from the hot part alone; it calls into the Human only when
+// something happens: a registration, a walk, a date, a mating's step, the end of a timer.
 //
 // Mating, the magic spell, pregnancy, growing up and the first frame of a life are timestamps in the
 // record instead of routines and tweens, so that starting or ending them allocates nothing. Each of
@@ -32,11 +34,56 @@ class Human;
 struct GameConfig;
 
 /// Where a person is in its life.
-enum class PersonState : int32_t { UnInit = 0, Idle = 1, Migrating = 2, Dating = 3, Mating = 4, Dead = 5 };
+enum class PersonState : uint8_t { UnInit = 0, Idle = 1, Migrating = 2, Dating = 3, Mating = 4, Dead = 5 };
 
-/// The hot record of one person: everything its per-frame step reads and writes.
+/// A person named by its slot in the PeopleSystem and that slot's life: empty once the person's
+/// component is destroyed, as an engine::Ref would be, but told from the system's own dense table
+/// instead of the engine's handle table.
+class PersonLink {
+public:
+    PersonLink() = default;
+    PersonLink(const Human* human);  // NOLINT(google-explicit-constructor): assigned from a pointer, as a Ref
+    inline Human* Get() const;
+    explicit operator bool() const { return Get() != nullptr; }
+    void Reset() { slot_ = kEmpty; }
+
+private:
+    friend class PeopleSystem;
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    uint32_t slot_ = kEmpty;
+    uint32_t life_ = 0;
+};
+
+/// Whether a timed stage that started at `start` is over at `now`, as a routine of that length sees it.
+inline bool TimerDue(float start, float duration, float now) {
+    return duration > 0 ? (now - start) / duration >= 1.0f : true;
+}
+
+/// The part of a person that the pass reads for nearly everybody on every frame: 32 bytes, so that a
+/// frame streams one small dense array instead of whole records.
+struct PersonHot {
+    PersonState state = PersonState::UnInit;
+    uint8_t timers = 0;  // PersonRecord::Timer bits
+    bool updating : 1 = false;  // enabled, active and not being destroyed: the state machine runs
+    bool standing : 1 = false;
+    bool pregnant : 1 = false;
+    bool gay : 1 = false;
+    bool magicSpell : 1 = false;  // the second before a magic pregnancy starts
+    bool dying : 1 = false;
+    int32_t tick = -1;
+    float idleTime = 0;
+    float standStart = 0;  // the rest ends standDuration s of game time after standStart
+    float standDuration = 0;
+    int32_t age = 0;
+    PersonLink partner;
+};
+
+static_assert(sizeof(PersonHot) == 32, "the hot part of a person is meant to stay at 32 bytes");
+
+/// The rest of a person's per-life state: read when something happens (a registration, a walk, the
+/// check of a running timer), not on every frame.
 struct PersonRecord {
-    // Timers, as bits of `timers`.
+    // Timers, as bits of PersonHot::timers.
     enum Timer : uint8_t {
         kFirstFrame = 1,  ///< the frame after Init: register, go Idle, grow
         kGrow = 2,        ///< one year of childhood
@@ -46,26 +93,14 @@ struct PersonRecord {
     };
     /// Timers that live with the person's object: its deactivation drops them, as it stops routines.
     static constexpr uint8_t kObjectTimers = kFirstFrame | kGrow | kMating | kSpell;
+    /// Timers whose running needs nothing but their end: the pass tests them without the Human.
+    static constexpr uint8_t kPlainTimers = kGrow | kBirth;
 
-    PersonState state = PersonState::UnInit;
     uint32_t slot = 0;  // where the record lives in its system
-    int32_t tick = -1;
-    engine::Ref<Human> partner;
-    float idleTime = 0;
-    float standStart = 0;  // the rest ends standDuration s of game time after standStart
-    float standDuration = 0;
+    Sex sex = Sex::Unassigned;
     float migrationStart = 0;
     double lastPathTime = 0;
     int32_t cellX = -1, cellY = 0, cellI = 0;
-    int32_t age = 0;
-    Sex sex = Sex::Unassigned;
-    bool updating = false;  // enabled, active and not being destroyed: the state machine runs
-    bool standing = false;
-    bool pregnant = false;
-    bool gay = false;
-    bool magicSpell = false;  // the second before a magic pregnancy starts
-    bool dying = false;
-    uint8_t timers = 0;
     int32_t timerFrame = 0;  // frame in which the latest timer started: none is checked in it
     float growStart = 0, growDuration = 0;
     float mateStart = 0, mateDuration = 0;
@@ -73,17 +108,36 @@ struct PersonRecord {
     float birthStart = 0, birthDuration = 0;
 };
 
-/// Every person's hot record, in slot order, and the one pass that steps them.
+/// Every person's hot part and record, in slot order, and the one pass that steps them.
 class PeopleSystem {
 public:
     static constexpr uint32_t kChunk = 1024;
 
     /// The process's system (people of every scene; a person's slot lives as long as its component).
-    static PeopleSystem& Instance();
+    static PeopleSystem& Instance() {
+        // Never destroyed: a person destroyed during static teardown still gives its slot back.
+        static PeopleSystem* system = new PeopleSystem();
+        return *system;
+    }
 
-    /// A clean record for `human`, stable in memory until Remove.
+    /// A clean record for `human`, stable in memory until Remove; its hot part is HotOf(record).
     PersonRecord& Add(Human& human);
     void Remove(PersonRecord& record);
+    PersonHot& HotOf(const PersonRecord& record) { return chunks_[record.slot / kChunk]->hot[record.slot % kChunk]; }
+    /// The person a link names, or null once its component is gone.
+    Human* Resolve(PersonLink link) const {
+        return link.slot_ < lives_.size() && lives_[link.slot_] == link.life_ ? chunks_[link.slot_ / kChunk]->humans[link.slot_ % kChunk]
+                                                                             : nullptr;
+    }
+    /// Whether the person a link names still has its component (the mating's check of its partner).
+    bool Alive(PersonLink link) const { return link.slot_ < lives_.size() && lives_[link.slot_] == link.life_; }
+    /// A link to the person in `slot`.
+    PersonLink LinkTo(uint32_t slot) const {
+        PersonLink link;
+        link.slot_ = slot;
+        link.life_ = lives_[slot];
+        return link;
+    }
     /// Records in use.
     size_t Count() const { return count_; }
     /// People living a life now (neither dead nor waiting for their first).
@@ -106,6 +160,7 @@ public:
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
     struct Chunk {
+        std::array<PersonHot, kChunk> hot;
         std::array<PersonRecord, kChunk> records;
         std::array<Human*, kChunk> humans{};
         std::array<const engine::Transform*, kChunk> transforms{};
@@ -119,6 +174,7 @@ private:
     std::vector<uint32_t> free_;
     std::vector<uint32_t> order_;  // slots in the order their people were made; kNone for a removed one
     std::vector<uint8_t> awake_;   // beside order_: the record may have work
+    std::vector<uint32_t> lives_;  // per slot: bumped when its person is removed, so that old links read empty
     bool orderHoles_ = false;
     bool stepping_ = false;
     uint32_t highWater_ = 0;
@@ -129,5 +185,9 @@ private:
 
     PeopleSystem();
 };
+
+inline Human* PersonLink::Get() const {
+    return slot_ == kEmpty ? nullptr : PeopleSystem::Instance().Resolve(*this);
+}
 
 }  // namespace game

@@ -73,15 +73,15 @@ void PopulationGrid::Take(Human& person, int32_t x, int32_t y, int32_t slot) {
     population_[s] = &person;
     reserved_[s] = 1;
     ++used_[static_cast<size_t>(CellIndex(x, y))];
-    person.hot_->cellX = x;
-    person.hot_->cellY = y;
-    person.hot_->cellI = slot;
+    person.rec_->cellX = x;
+    person.rec_->cellY = y;
+    person.rec_->cellI = slot;
 }
 
 void PopulationGrid::Release(Human& person) {
-    if (person.hot_->cellX == -1) return;
-    const int32_t x = person.hot_->cellX, y = person.hot_->cellY, slot = person.hot_->cellI;
-    person.hot_->cellX = -1;
+    if (person.rec_->cellX == -1) return;
+    const int32_t x = person.rec_->cellX, y = person.rec_->cellY, slot = person.rec_->cellI;
+    person.rec_->cellX = -1;
     // A slot recorded before the grid was rebuilt may belong to somebody else by now.
     if (!Inside(x, y) || slot < 0 || slot >= Consts::CellPopulation) return;
     const size_t s = static_cast<size_t>(SlotIndex(x, y, slot));
@@ -92,7 +92,17 @@ void PopulationGrid::Release(Human& person) {
 }
 
 Migration PopulationGrid::UpdatePopulation(Human& person) {
-    const engine::Vec3 pos = person.transform().position();
+    return UpdatePopulation(person, person.transform(), *person.rec_);
+}
+
+const void* PopulationGrid::SlotAddress(const PersonRecord& record) const {
+    if (!Inside(record.cellX, record.cellY) || record.cellI < 0 || record.cellI >= Consts::CellPopulation)
+        return nullptr;
+    return &population_[static_cast<size_t>(SlotIndex(record.cellX, record.cellY, record.cellI))];
+}
+
+Migration PopulationGrid::UpdatePopulation(Human& person, const engine::Transform& where, PersonRecord& record) {
+    const engine::Vec3 pos = where.position();
     if (PopMaxX == 0 || pos.x > PopMaxX) PopMaxX = pos.x;
     if (PopMinX == 0 || pos.x < PopMinX) PopMinX = pos.x;
     if (PopMaxZ == 0 || pos.z > PopMaxZ) PopMaxZ = pos.z;
@@ -106,8 +116,8 @@ Migration PopulationGrid::UpdatePopulation(Human& person) {
 
     if (k > 0) {
         // Registered here already: the only slot naming a person is the one it recorded.
-        if (person.hot_->cellX == cx && person.hot_->cellY == cy && person.hot_->cellI >= 0 && person.hot_->cellI < k &&
-            occupant(cx, cy, person.hot_->cellI) == &person)
+        if (record.cellX == cx && record.cellY == cy && record.cellI >= 0 && record.cellI < k &&
+            occupant(cx, cy, record.cellI) == &person)
             return {};
         const size_t base = static_cast<size_t>(SlotIndex(cx, cy, 0));
         int32_t freeSlot = -1;

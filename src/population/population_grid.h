@@ -18,11 +18,13 @@
 
 namespace engine {
 class NavMesh;
+class Transform;
 }
 
 namespace game {
 
 class Human;
+struct PersonRecord;
 
 /// A cell of the grid: x counts cells along world x, y along world z.
 struct GridCell {
@@ -67,6 +69,11 @@ public:
     /// the population is large enough (or a zombie is counted there). A person outside the grid's range
     /// neither registers nor migrates; one in a full cell keeps whatever slot it held.
     Migration UpdatePopulation(Human& person);
+    /// The same, from the parts of the person the people pass already holds: where its object stands
+    /// and its record (its slot).
+    Migration UpdatePopulation(Human& person, const engine::Transform& where, PersonRecord& record);
+    /// Where the slot a registration will look at first lives, so that the pass can ask for it ahead.
+    const void* SlotAddress(const PersonRecord& record) const;
     /// Where a person in cell (x, y) should go: a free orthogonal, then diagonal neighbour (next to people
     /// while the population is small), then one two cells away, else any cell at random.
     Migration Migrate(int32_t x, int32_t y);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_output.h"
@@ -610,6 +611,61 @@ TEST_F(NewMechanicTest, BabiesComeAtOnceAndTheMoneyBubbleOnlyPays) {
     EXPECT_EQ(People().size(), before + 1);
     EXPECT_EQ(CountActive<PoppableBubble>(), 0);
 }
+
+// Once the area's pools are warm, a couple's mating, the pregnancy and its end make no heap block, with
+// either kind of birth (the bubble on the mother, or the money bubble beside her). The game leaves play
+// before the end, so that no baby is made: a baby's life starts by writing the saved counters to disk.
+class WarmBirthTest : public PopulationTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    WarmBirthTest() : PopulationTest(GetParam()) {
+        SetCounters(10, 10);
+        Human::populationLoaded = true;
+    }
+};
+
+TEST_P(WarmBirthTest, AMatingAndThePregnancyUpToItsBubbleAllocateNothing) {
+    // The first couple warms what grows on first use (the tweens' room); the second is counted.
+    Human* firstMan = FirstPerson({55, 0, 55}, Sex::Male);
+    Human* firstWoman = FirstPerson({55.5f, 0, 55}, Sex::Female);
+    Human* man = FirstPerson({75, 0, 75}, Sex::Male);
+    Human* woman = FirstPerson({75.5f, 0, 75}, Sex::Female);
+    Human::totalPopulation = 100;
+    Step();
+    woman->WarmPools();
+    for (Human* h : {firstMan, man, woman}) h->SetIdleTime(0);
+    firstWoman->SetIdleTime(1000);
+    const int cycle = static_cast<int>(3 * MatingDuration() / kDt);
+    Step(cycle);
+    ASSERT_EQ(firstWoman->pregnant(), !Human::birthAb);
+    for (Human* h : {firstMan, firstWoman}) h->SetEnabled(false);  // out of the way
+    man->SetIdleTime(0);
+    woman->SetIdleTime(1000);
+    const size_t people = People().size();
+    const int bubbles = CountActive<PoppableBubble>();
+    bool mated = false;
+    int frames = 0;
+    size_t allocations;
+    {
+        AllocationCounter counter;
+        for (; frames < cycle && !woman->pregnant(); ++frames) {
+            Step();
+            mated = mated || woman->state() == State::Mating;
+        }
+        state->SetState(GameState::Menu);
+        Step(static_cast<int>(MatingDuration() / kDt) + 5);
+        allocations = counter.Allocations();
+    }
+    ASSERT_TRUE(mated);
+    EXPECT_EQ(CountActive<PoppableBubble>(), bubbles + 1);
+    EXPECT_EQ(woman->pregnant(), !Human::birthAb);  // waits for the pop, or the birth is over
+    EXPECT_EQ(People().size(), people);
+    EXPECT_EQ(allocations, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Births, WarmBirthTest, ::testing::Values("", "NewMechanic"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return std::string(*p.param ? "MoneyBubble" : "BirthBubble");
+                         });
 
 }  // namespace
 }  // namespace game::testing
