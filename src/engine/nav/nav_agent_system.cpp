@@ -112,8 +112,23 @@ const dtQueryFilter& WalkFilter() {
     return filter;
 }
 
+// [Units: degrees] atan2(x, z), within 0.001 degrees: a polynomial for the arctangent on [0, 1] (max
+// error 1e-5 rad) folded into the octants, instead of a library call per walker per frame. Not for
+// (0, 0): walkers turn only while moving.
+float HeadingDegrees(float x, float z) {
+    const float ax = std::fabs(x), az = std::fabs(z);
+    const float t = std::min(ax, az) / std::max(ax, az);
+    const float s = t * t;
+    float r = t * (0.9998660f + s * (-0.3302995f + s * (0.1801410f + s * (-0.0851330f + s * 0.0208351f))));
+    if (ax > az) r = 0.5f * kPi - r;
+    if (z < 0) r = kPi - r;
+    return (x < 0 ? -r : r) * kRad2Deg;
+}
+
 float TurnTowards(float current, float target, float maxStep) {
-    float delta = std::remainder(target - current, 360.0f);
+    // Facing and heading are both within about a turn of [-180, 180]: the wrap is rarely needed.
+    float delta = target - current;
+    if (delta > 180.0f || delta < -180.0f) delta = std::remainder(delta, 360.0f);
     if (std::fabs(delta) <= maxStep) return target;
     return current + (delta > 0 ? maxStep : -maxStep);
 }
@@ -931,7 +946,7 @@ void NavAgentSystem::Update(float dt) {
         hot_[a].vel = {(hot_[a].pos.x - from.x) / dt, 0, (hot_[a].pos.z - from.z) / dt};
         float vlen2 = hot_[a].vel.x * hot_[a].vel.x + hot_[a].vel.z * hot_[a].vel.z;
         if (vlen2 > 1e-4f) {
-            float heading = std::atan2(hot_[a].vel.x, hot_[a].vel.z) * kRad2Deg;
+            float heading = HeadingDegrees(hot_[a].vel.x, hot_[a].vel.z);
             hot_[a].yaw = TurnTowards(hot_[a].yaw, heading, p.angularSpeed * dt);
         }
         moved_.push_back(a);
