@@ -60,9 +60,11 @@ constexpr size_t kPrefetchAhead = 8;
 // Corners fetched when a walker's next corner is found again: the start point plus the next two turns.
 constexpr int kSteerCorners = 3;
 // A walker's next corner is found again every this many frames (staggered by slot, so each frame
-// looks at 1/8 of the walkers) if it may have left the straight line to it, and at once when it is
-// reached or passed or the walker enters another polygon. In between it walks straight at it.
-constexpr uint32_t kCornerRefreshFrames = 8;
+// looks at 1/16 of the walkers) if it may have left the straight line to it, and at once when it is
+// reached or passed, or when the walker enters another polygon off that line. In between it walks
+// straight at it. In a crowd nearly every walker is pushed, so this period sets the cost of the looks:
+// at 16,000 alive, 1,150 looks a frame with a period of 8 frames, about half as many with 16.
+constexpr uint32_t kCornerRefreshFrames = 16;
 // A corner found again is the planned corner it lies this close to (both are portal vertices, so a
 // walker on its path finds the same point); none of the next few means the path changed.
 constexpr float kCornerMatch = 1e-3f;
@@ -912,7 +914,10 @@ void NavAgentSystem::Update(float dt) {
                 int cap = static_cast<int>(c.polys.size());
                 c.count = dtMergeCorridorStartMoved(c.polys.data(), c.count, cap, visited, nvisited);
                 if (hot_[a].poly != c.polys[0]) {
-                    hot_[a].cornerFlags |= kCornerDue;  // the funnel may open further
+                    // Off the line to its corner, the walker may see further from here: look again now.
+                    // On it, the corner is still the first in view, and the look waits for the corner.
+                    if (WanderedOffLine(hot_[a].cornerFlags, from, v, hot_[a].corner))
+                        hot_[a].cornerFlags |= kCornerDue;
                     hot_[a].poly = c.polys[0];
                     hot_[a].flatY = FlatHeight(hot_[a].surface, hot_[a].poly);
                 }
