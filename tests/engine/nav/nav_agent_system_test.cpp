@@ -170,7 +170,8 @@ TEST_F(NavAgentSystemTest, PushedWalkersStillTurnTheLakesCornersAndArriveInTime)
         NavAgentParams p;
         p.avoidancePriority = 1 + (i * 37) % 99;
         const bool south = i % 2 == 0;
-        const float x = -126.5f + static_cast<float>(i / 2 % 5) * 0.8f, lane = static_cast<float>(i / 10) * 1.5f;
+        const float x = -126.5f + static_cast<float>(i / 2 % 5) * 0.8f;
+        const float lane = static_cast<float>(i / 10) * 1.5f;
         const Vec3 from{x, 0, south ? -134.0f - lane : -116.0f + lane};
         const Vec3 to{-126.5f + static_cast<float>(4 - i / 2 % 5) * 0.8f, 0, south ? -116.0f : -134.0f};
         walkers.push_back({agents_.Create(from, p), to});
