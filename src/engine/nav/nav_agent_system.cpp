@@ -60,9 +60,11 @@ constexpr size_t kPrefetchAhead = 8;
 // Corners fetched when a walker's next corner is found again: the start point plus the next two turns.
 constexpr int kSteerCorners = 3;
 // A walker's next corner is found again every this many frames (staggered by slot, so each frame
-// looks at 1/8 of the walkers) if it may have left the straight line to it, and at once when it is
-// reached or passed or the walker enters another polygon. In between it walks straight at it.
-constexpr uint32_t kCornerRefreshFrames = 8;
+// looks at 1/16 of the walkers) if it may have left the straight line to it, and at once when it is
+// reached or passed, or when the walker enters another polygon off that line. In between it walks
+// straight at it. In a crowd nearly every walker is pushed, so this period sets the cost of the looks:
+// at 16,000 alive, 1,150 looks a frame with a period of 8 frames, about half as many with 16.
+constexpr uint32_t kCornerRefreshFrames = 16;
 // A corner found again is the planned corner it lies this close to (both are portal vertices, so a
 // walker on its path finds the same point); none of the next few means the path changed.
 constexpr float kCornerMatch = 1e-3f;
@@ -112,8 +114,23 @@ const dtQueryFilter& WalkFilter() {
     return filter;
 }
 
+// [Units: degrees] atan2(x, z), within 0.001 degrees: a polynomial for the arctangent on [0, 1] (max
+// error 1e-5 rad) folded into the octants, instead of a library call per walker per frame. Not for
+// (0, 0): walkers turn only while moving.
+float HeadingDegrees(float x, float z) {
+    const float ax = std::fabs(x), az = std::fabs(z);
+    const float t = std::min(ax, az) / std::max(ax, az);
+    const float s = t * t;
+    float r = t * (0.9998660f + s * (-0.3302995f + s * (0.1801410f + s * (-0.0851330f + s * 0.0208351f))));
+    if (ax > az) r = 0.5f * kPi - r;
+    if (z < 0) r = kPi - r;
+    return (x < 0 ? -r : r) * kRad2Deg;
+}
+
 float TurnTowards(float current, float target, float maxStep) {
-    float delta = std::remainder(target - current, 360.0f);
+    // Facing and heading are both within about a turn of [-180, 180]: the wrap is rarely needed.
+    float delta = target - current;
+    if (delta > 180.0f || delta < -180.0f) delta = std::remainder(delta, 360.0f);
     if (std::fabs(delta) <= maxStep) return target;
     return current + (delta > 0 ? maxStep : -maxStep);
 }
@@ -897,7 +914,10 @@ void NavAgentSystem::Update(float dt) {
                 int cap = static_cast<int>(c.polys.size());
                 c.count = dtMergeCorridorStartMoved(c.polys.data(), c.count, cap, visited, nvisited);
                 if (hot_[a].poly != c.polys[0]) {
-                    hot_[a].cornerFlags |= kCornerDue;  // the funnel may open further
+                    // Off the line to its corner, the walker may see further from here: look again now.
+                    // On it, the corner is still the first in view, and the look waits for the corner.
+                    if (WanderedOffLine(hot_[a].cornerFlags, from, v, hot_[a].corner))
+                        hot_[a].cornerFlags |= kCornerDue;
                     hot_[a].poly = c.polys[0];
                     hot_[a].flatY = FlatHeight(hot_[a].surface, hot_[a].poly);
                 }
@@ -931,7 +951,7 @@ void NavAgentSystem::Update(float dt) {
         hot_[a].vel = {(hot_[a].pos.x - from.x) / dt, 0, (hot_[a].pos.z - from.z) / dt};
         float vlen2 = hot_[a].vel.x * hot_[a].vel.x + hot_[a].vel.z * hot_[a].vel.z;
         if (vlen2 > 1e-4f) {
-            float heading = std::atan2(hot_[a].vel.x, hot_[a].vel.z) * kRad2Deg;
+            float heading = HeadingDegrees(hot_[a].vel.x, hot_[a].vel.z);
             hot_[a].yaw = TurnTowards(hot_[a].yaw, heading, p.angularSpeed * dt);
         }
         moved_.push_back(a);

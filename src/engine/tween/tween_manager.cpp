@@ -166,6 +166,8 @@ public:
         } else {
             index = static_cast<uint32_t>(records_.size());
             records_.emplace_back();
+            // Room on the free list for every record, so that a tween ending never allocates.
+            if (free_.capacity() < records_.size()) free_.reserve(records_.size() * 2);
         }
         Record& r = records_[index];
         if (++nextGeneration_ == 0) nextGeneration_ = 1;

@@ -156,6 +156,46 @@ TEST_F(NavAgentSystemTest, RemainingDistanceInACrowdNeverReadsShortOfTheWay) {
     for (size_t i = 0; i < ids.size(); ++i) EXPECT_FALSE(agents_.HasPath(ids[i])) << "walker " << i;
 }
 
+TEST_F(NavAgentSystemTest, PushedWalkersStillTurnTheLakesCornersAndArriveInTime) {
+    // Two files cross the lake from either side and push each other round its corners, so their
+    // corners are looked at again only every few frames (a different frame for each slot). None may
+    // be steered into the lake, and each arrives within a small multiple of its path's walking time.
+    struct Walker {
+        NavAgentId id;
+        Vec3 goal;
+        float seconds = 0;  // walking time of the path planned at the start, at full speed
+    };
+    std::vector<Walker> walkers;
+    for (int i = 0; i < 20; ++i) {
+        NavAgentParams p;
+        p.avoidancePriority = 1 + (i * 37) % 99;
+        const bool south = i % 2 == 0;
+        const float x = -126.5f + static_cast<float>(i / 2 % 5) * 0.8f;
+        const float lane = static_cast<float>(i / 10) * 1.5f;
+        const Vec3 from{x, 0, south ? -134.0f - lane : -116.0f + lane};
+        const Vec3 to{-126.5f + static_cast<float>(4 - i / 2 % 5) * 0.8f, 0, south ? -116.0f : -134.0f};
+        walkers.push_back({agents_.Create(from, p), to});
+        ASSERT_EQ(agents_.SetDestination(walkers.back().id, to), NavPathStatus::Complete) << "walker " << i;
+        walkers.back().seconds = agents_.RemainingDistance(walkers.back().id) / p.speed;
+    }
+    int inLake = 0;
+    std::vector<float> took(walkers.size(), -1.0f);
+    for (int f = 1; f <= 60 / kDt; ++f) {
+        agents_.Update(kDt);
+        for (size_t i = 0; i < walkers.size(); ++i) {
+            const Vec3 p = agents_.Position(walkers[i].id);
+            inLake += p.x > -127.8f && p.x < -122.2f && p.z > -127.8f && p.z < -122.2f;
+            if (took[i] < 0 && !agents_.HasPath(walkers[i].id)) took[i] = static_cast<float>(f) * kDt;
+        }
+    }
+    EXPECT_EQ(inLake, 0) << "walker-frames inside the lake";
+    for (size_t i = 0; i < walkers.size(); ++i) {
+        EXPECT_GT(took[i], 0.0f) << "walker " << i << " never arrived";
+        EXPECT_LT(took[i], 1.5f * walkers[i].seconds + 1.0f) << "walker " << i;
+        EXPECT_LT(Dist2D(agents_.Position(walkers[i].id), walkers[i].goal), 0.1f) << "walker " << i;
+    }
+}
+
 TEST_F(NavAgentSystemTest, UnreachableDestinationsAreNotComplete) {
     struct Case {
         Vec3 destination;
