@@ -381,12 +381,12 @@ void GameApp::NotifyVisible(bool visible) {
     if (!visible) engine::files::FlushDurable();
 }
 
-bool GameApp::DisplayFrame(double catchUpMilliseconds) {
+bool GameApp::DisplayFrame() {
     using Clock = std::chrono::steady_clock;
     bool going = WindowedFrame(true);
     if (!options_.dtGiven) return going;
     const Clock::time_point start = Clock::now();
-    while (going && std::chrono::duration<double, std::milli>(Clock::now() - start).count() < catchUpMilliseconds)
+    while (going && std::chrono::duration<double, std::milli>(Clock::now() - start).count() < kCatchUpMilliseconds)
         going = WindowedFrame(false);
     return going;
 }

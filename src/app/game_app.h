@@ -29,9 +29,9 @@ public:
     /// the frame (catching up on a fixed step).
     bool WindowedFrame(bool draw = true);
     /// What one shown picture costs a windowed run: a drawn frame, then on a fixed step (--dt) undrawn
-    /// frames until `catchUpMilliseconds` of wall time are used, so that a fixed-step run goes as fast as
+    /// frames until kCatchUpMilliseconds of wall time are used, so that a fixed-step run goes as fast as
     /// the game steps rather than as fast as a picture is drawn. False once the run is over.
-    bool DisplayFrame(double catchUpMilliseconds = kCatchUpMilliseconds);
+    bool DisplayFrame();
     static constexpr double kCatchUpMilliseconds = 12.0;
     /// Ends the run after its last frame as Run() does (the game hears focus loss and quit, saves, writes
     /// the report); returns the process exit code.
