@@ -149,7 +149,7 @@ void Human::Construct(GameplayService& gameplayService, engine::Container& conta
     config_ = &gameConfig;
     gameState_ = &gameStateService;
     haptics_ = &hapticService;
-    PeopleSystem::Instance().SetTuning(config_, gameplay_);
+    PeopleSystem::Instance().SetTuning(config_, gameplay_, gameState_);
     // Room for the birth bubble that rides on a mother, made once with the object instead of at a birth.
     transform().ReserveChildren(static_cast<size_t>(transform().childCount()) + 1);
     abManager.GetValue(
@@ -223,6 +223,7 @@ void Human::StartNewLife() {
     hot_->partner.Reset();
     parents_ = {};
     mateFather_.Reset();
+    rec_->mateFather.Reset();
     babyFather_.Reset();
     r.pregnant = false;
     r.gay = false;

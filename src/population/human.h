@@ -274,6 +274,8 @@ private:
     void StepTimers(float now);
     void FirstFrame();
     void MatingStep(float now);
+    /// The part of a mating's step that runs while it only goes on: the hearts to the couple's midpoint.
+    void MoveMatingHearts(engine::Vec3 mid);
     void EndMating(bool completed);
     void SpellStep(float now);
     void EndSpell(bool completed);

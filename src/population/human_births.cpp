@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -143,6 +144,8 @@ void Human::Mate() {
     hot_->state = State::Mating;
     p->hot_->state = State::Mating;
     mateFather_ = engine::Ref<Human>(p);
+    rec_->mateFather = p;
+    rec_->heartsX = rec_->heartsZ = std::numeric_limits<float>::quiet_NaN();
     LeaseHearts(mateHearts_);
     rec_->mateStart = engine::Time::time();
     rec_->mateDuration = gameplay_->MatingDuration();
@@ -157,19 +160,24 @@ void Human::MatingStep(float now) {
         EndMating(false);
         return;
     }
-    if (engine::GameObject* h = mateHearts_.Get()) {
-        const Human* f = mateFather_.Get();
-        Vec3 mid = transform().position() + (f ? f->transform().position() : transform().position());
-        mid.y = 2 * kHeartHeight;
-        h->transform().SetPosition(mid * 0.5f);
-    }
+    const Human* f = mateFather_.Get();
+    MoveMatingHearts((transform().position() + (f ? f->transform().position() : transform().position())) * 0.5f);
     if (TimerDue(rec_->mateStart, rec_->mateDuration, now)) EndMating(true);
+}
+
+void Human::MoveMatingHearts(Vec3 mid) {
+    // The pass moves the hearts again only once this midpoint moves.
+    rec_->heartsX = mid.x;
+    rec_->heartsZ = mid.z;
+    mid.y = kHeartHeight;
+    if (engine::GameObject* h = mateHearts_.Get()) h->transform().SetPosition(mid);
 }
 
 void Human::EndMating(bool completed) {
     hot_->timers &= static_cast<uint8_t>(~PersonRecord::kMating);
     const engine::Ref<Human> father = mateFather_;
     mateFather_.Reset();
+    rec_->mateFather.Reset();
     if (!completed) {
         ReturnHearts(mateHearts_, false);
         Reject();

@@ -3,15 +3,18 @@
 #include <exception>
 
 #include "economy/game_config.h"
+#include "economy/game_state_service.h"
 #include "economy/gameplay_service.h"
 #include "engine/core/engine_loop.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "population/human.h"
 
 namespace game {
 
 using engine::Time;
+using engine::Vec3;
 
 namespace {
 // How many records ahead the pass asks for what a record's frame will read.
@@ -101,6 +104,14 @@ void PeopleSystem::Prefetch(size_t at, int32_t loadFactor) const {
             __builtin_prefetch(t + 64);
         }
     };
+    const auto partner = [&] {
+        const uint32_t p = r.partner.slot_;
+        if (p >= lives_.size()) return;
+        __builtin_prefetch(&lives_[p]);
+        const Chunk& theirs = *chunks_[p / kChunk];
+        __builtin_prefetch(&theirs.hot[p % kChunk]);
+        __builtin_prefetch(&theirs.transforms[p % kChunk]);
+    };
     switch (r.state) {
         case PersonState::Idle:
             if (loadFactor * ((r.tick + 1) % Human::kRegisterEveryFrames) == 0) {
@@ -119,15 +130,16 @@ void PeopleSystem::Prefetch(size_t at, int32_t loadFactor) const {
             __builtin_prefetch(&chunk.records[slot % kChunk]);
             break;
         case PersonState::Dating:
-            human();
+            // A date reads its partner's part and, for the one who starts the mating, where both stand;
+            // the Human only when the walk is re-planned.
+            if ((r.tick + 1) % Human::kDatingRefreshFrames == 0) human();
+            partner();
             where();
+            __builtin_prefetch(&chunk.records[slot % kChunk]);
             break;
         case PersonState::Mating:
-            if (r.timers & PersonRecord::kMating) {
-                human();
-                where();
-            }
-            if (r.partner.slot_ < lives_.size()) __builtin_prefetch(&lives_[r.partner.slot_]);
+            partner();
+            if (r.timers & PersonRecord::kMating) where();
             break;
         case PersonState::UnInit:
         case PersonState::Dead:
@@ -170,9 +182,36 @@ size_t PeopleSystem::BytesReserved() const {
     return chunks_.size() * sizeof(Chunk) + (free_.capacity() + lives_.capacity()) * sizeof(uint32_t);
 }
 
-void PeopleSystem::SetTuning(const GameConfig* config, GameplayService* gameplay) {
+void PeopleSystem::SetTuning(const GameConfig* config, GameplayService* gameplay, const GameStateService* gameState) {
     config_ = config;
     gameplay_ = gameplay;
+    gameState_ = gameState;
+}
+
+bool PeopleSystem::QuietDate(const Chunk& chunk, uint32_t slot, const PersonHot& r) const {
+    // A date's frame does nothing while the partner still dates this person, no re-plan of the walk is
+    // due and the two are not yet close enough for this person to start the mating.
+    if (r.tick % Human::kDatingRefreshFrames == 0 || !LinkedBack(r.partner, slot)) return false;
+    if (chunk.records[slot % kChunk].sex != Sex::Female && !r.gay) return true;
+    const engine::Transform* me = chunk.transforms[slot % kChunk];
+    const engine::Transform* there = TransformIn(r.partner.slot_);
+    return me && there && Vec3::Distance(me->position(), there->position()) >= Human::kMatingDistance;
+}
+
+PeopleSystem::MatingWork PeopleSystem::MatingFrame(const Chunk& chunk, uint32_t slot, const PersonHot& r, float now,
+                                                   Vec3& mid) const {
+    // While the partner stays in it, the game plays on and the mating is not over, a mating's step only
+    // hangs the hearts at the couple's midpoint, which is told here from the two transforms.
+    const PersonRecord& rec = chunk.records[slot % kChunk];
+    if (TimerDue(rec.mateStart, rec.mateDuration, now) || !Alive(r.partner)) return MatingWork::Step;
+    if (!r.pregnant && !LinkedBack(r.partner, slot)) return MatingWork::Step;
+    if (!gameState_ || gameState_->current() != GameState::Game) return MatingWork::Step;
+    const engine::Transform* me = chunk.transforms[slot % kChunk];
+    if (!me) return MatingWork::Step;
+    const engine::Transform* father = Alive(rec.mateFather) ? TransformIn(rec.mateFather.slot_) : me;
+    if (!father) return MatingWork::Step;
+    mid = (me->position() + father->position()) * 0.5f;
+    return mid.x == rec.heartsX && mid.z == rec.heartsZ ? MatingWork::None : MatingWork::Hearts;
 }
 
 void PeopleSystem::Step() {
@@ -249,7 +288,7 @@ void PeopleSystem::Step() {
                         }
                         break;
                     case PersonState::Dating:
-                        h->UpdateDating();
+                        if (!QuietDate(chunk, slot, r)) h->UpdateDating();
                         break;
                     case PersonState::Mating:
                         // Only a small crowd bounces while mating; a large one just checks its partner, from
@@ -266,11 +305,23 @@ void PeopleSystem::Step() {
             }
             if (r.timers) {
                 const PersonRecord& rec = chunk.records[slot % kChunk];
-                // A childhood or a pregnancy that is not over yet needs nothing of the Human.
-                const bool plainOnly = !(r.timers & ~PersonRecord::kPlainTimers);
+                // A childhood or a pregnancy that is not over yet needs nothing of the Human, nor does a
+                // mating that is only running on.
+                const uint8_t objectTimers = r.timers & static_cast<uint8_t>(~PersonRecord::kPlainTimers);
                 const bool due = ((r.timers & PersonRecord::kGrow) && TimerDue(rec.growStart, rec.growDuration, now)) ||
                                  ((r.timers & PersonRecord::kBirth) && TimerDue(rec.birthStart, rec.birthDuration, now));
-                if (rec.timerFrame != frame && (!plainOnly || due)) h->StepTimers(now);
+                if (rec.timerFrame != frame) {
+                    if (due || (objectTimers && objectTimers != PersonRecord::kMating)) {
+                        h->StepTimers(now);
+                    } else if (objectTimers) {
+                        Vec3 mid;
+                        const MatingWork work = MatingFrame(chunk, slot, r, now, mid);
+                        if (work == MatingWork::Step)
+                            h->StepTimers(now);
+                        else if (work == MatingWork::Hearts)
+                            h->MoveMatingHearts(mid);
+                    }
+                }
             }
             // Nothing runs and nothing is timed: asleep until Wake (an enabled component, a new timer).
             if (!r.updating && !r.timers) awake_[i] = 0;

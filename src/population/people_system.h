@@ -25,10 +25,12 @@
 namespace engine {
 class NavMeshAgent;
 class Transform;
+struct Vec3;
 }  // namespace engine
 
 namespace game {
 
+class GameStateService;
 class GameplayService;
 class Human;
 struct GameConfig;
@@ -104,6 +106,8 @@ struct PersonRecord {
     int32_t timerFrame = 0;  // frame in which the latest timer started: none is checked in it
     float growStart = 0, growDuration = 0;
     float mateStart = 0, mateDuration = 0;
+    PersonLink mateFather;   // the partner the running mating started with
+    float heartsX = 0, heartsZ = 0;  // where the mating's last step put the couple's midpoint (NaN: not yet)
     float spellStart = 0;
     float birthStart = 0, birthDuration = 0;
 };
@@ -146,7 +150,7 @@ public:
     size_t BytesReserved() const;
 
     /// The tuning the pass reads for every person (the latest constructed person's services).
-    void SetTuning(const GameConfig* config, GameplayService* gameplay);
+    void SetTuning(const GameConfig* config, GameplayService* gameplay, const GameStateService* gameState);
 
     /// One frame of every person. Runs in the loop's Simulation phase.
     void Step();
@@ -169,6 +173,16 @@ private:
     };
     void CompactOrder();
     void Prefetch(size_t at, int32_t loadFactor) const;
+    /// Whether the person `link` names is alive and names the person in `slot` as its partner.
+    bool LinkedBack(PersonLink link, uint32_t slot) const {
+        return Alive(link) && chunks_[link.slot_ / kChunk]->hot[link.slot_ % kChunk].partner.slot_ == slot &&
+               chunks_[link.slot_ / kChunk]->hot[link.slot_ % kChunk].partner.life_ == lives_[slot];
+    }
+    const engine::Transform* TransformIn(uint32_t slot) const { return chunks_[slot / kChunk]->transforms[slot % kChunk]; }
+    bool QuietDate(const Chunk& chunk, uint32_t slot, const PersonHot& r) const;
+    /// What a running mating's frame has to do: nothing, move the hearts to `mid`, or the whole step.
+    enum class MatingWork : uint8_t { None, Hearts, Step };
+    MatingWork MatingFrame(const Chunk& chunk, uint32_t slot, const PersonHot& r, float now, engine::Vec3& mid) const;
 
     std::vector<std::unique_ptr<Chunk>> chunks_;
     std::vector<uint32_t> free_;
@@ -181,6 +195,7 @@ private:
     size_t count_ = 0;
     const GameConfig* config_ = nullptr;
     GameplayService* gameplay_ = nullptr;
+    const GameStateService* gameState_ = nullptr;
     engine::LoopBinding binding_;
 
     PeopleSystem();

@@ -284,6 +284,40 @@ TEST_F(CourtshipTest, TheRoadOfABirthSoundsAHeartAtTheMatingAPopAndACoinForEachC
     engine::SetAudioOutput(nullptr);
 }
 
+TEST_F(CourtshipTest, TheHeartsHangAtTheCouplesMidpointAndFollowEitherPartner) {
+    Human* man = Adult({55, 0, 55}, Sex::Male);
+    Human* woman = Adult({56, 0, 55}, Sex::Female);
+    Settle();
+    for (Human* h : {man, woman}) h->agent()->SetEnabled(false);  // only the test moves them
+    Eager(woman);
+    Step(3);
+    ASSERT_EQ(woman->state(), State::Mating);
+    engine::GameObject* hearts = loop.scene().Find("HeartParticles");
+    ASSERT_NE(hearts, nullptr);
+    const auto midpoint = [&] {
+        Vec3 m = (man->transform().position() + woman->transform().position()) * 0.5f;
+        m.y = 10;
+        return m;
+    };
+    const auto expectAtMidpoint = [&](const char* when) {
+        const Vec3 at = hearts->transform().position(), mid = midpoint();
+        EXPECT_NEAR(at.x, mid.x, 1e-4f) << when;
+        EXPECT_NEAR(at.y, mid.y, 1e-4f) << when;
+        EXPECT_NEAR(at.z, mid.z, 1e-4f) << when;
+    };
+    Step();
+    expectAtMidpoint("at the start");
+    Step(5);
+    expectAtMidpoint("nobody moved");
+    man->transform().SetPosition(man->transform().position() + Vec3{0, 0, 1.2f});
+    Step();
+    expectAtMidpoint("he moved");
+    woman->transform().SetPosition(woman->transform().position() + Vec3{-0.7f, 0, 0});
+    Step();
+    expectAtMidpoint("she moved");
+    EXPECT_EQ(woman->state(), State::Mating);
+}
+
 TEST_F(CourtshipTest, MatingIsCancelledWhenTheGameLeavesThePlayState) {
     Human* man = Adult({55, 0, 55}, Sex::Male);
     Human* woman = Adult({56, 0, 55}, Sex::Female);
