@@ -15,12 +15,25 @@ std::set<std::string> SavedValue<void>::failingPaths;
 int64_t SavedValue<void>::failedWrites = 0;
 std::string SavedValue<void>::context = "save6";
 int32_t SavedValue<void>::resetVersion = 0;
+uint64_t SavedValue<void>::pathStamp = 1;
+std::string SavedValue<void>::stampedDataPath;
 
 std::string SavedValue<void>::ContextPath() {
     return engine::files::PersistentDataPath() + "/" + context;
 }
 
+uint64_t SavedValue<void>::PathStamp() {
+    // The data folder is set by the platform layer, which knows nothing of stamps: compared, not told.
+    const std::string& dataPath = engine::files::PersistentDataPath();
+    if (dataPath != stampedDataPath) {
+        stampedDataPath = dataPath;
+        ++pathStamp;
+    }
+    return pathStamp;
+}
+
 void SavedValue<void>::SetContext(std::string newContext) {
+    ++pathStamp;
     context = std::move(newContext);
 }
 

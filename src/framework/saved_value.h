@@ -79,6 +79,8 @@ class SavedValue<void> {
 public:
     /// The persistent data folder, "/", then the context.
     static std::string ContextPath();
+    /// Changes whenever ContextPath would give another folder.
+    static uint64_t PathStamp();
     static const std::string& Context() { return context; }
     /// Every path computed afterwards lies in the new folder.
     static void SetContext(std::string newContext);
@@ -113,6 +115,8 @@ protected:
     static int64_t failedWrites;
     static std::string context;
     static int32_t resetVersion;
+    static uint64_t pathStamp;
+    static std::string stampedDataPath;  // the data folder pathStamp was taken for
 };
 
 /// A persisted, cached, observable value with one file per key (int, bool, DateTime, list of text).
@@ -145,8 +149,15 @@ public:
     SavedValue(const SavedValue&) = delete;
     SavedValue& operator=(const SavedValue&) = delete;
 
-    /// ContextPath, "/", then the key (computed on every use).
-    std::string Path() const { return ContextPath() + "/" + id; }
+    /// ContextPath, "/", then the key; made again only once the data folder or the context changed, so
+    /// that a value saved at every birth allocates nothing.
+    const std::string& Path() const {
+        if (myPathStamp != PathStamp()) {
+            myPath = ContextPath() + "/" + id;
+            myPathStamp = PathStamp();
+        }
+        return myPath;
+    }
     const std::string& Id() const { return id; }
 
     /// The cached value; the first read (and the first after Reset) loads the file and assigns what it
@@ -228,6 +239,8 @@ private:
     bool cached = false;
     T cachedValue{};
     int32_t myResetVersion = 0;
+    mutable std::string myPath;
+    mutable uint64_t myPathStamp = 0;  // PathStamp starts at 1: the first use makes the path
     std::shared_ptr<Observers> observers;  // absent until the first Subscribe
 };
 

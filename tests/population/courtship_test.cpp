@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -693,6 +694,44 @@ TEST_P(WarmBirthTest, AMatingAndThePregnancyUpToItsBubbleAllocateNothing) {
     EXPECT_EQ(CountActive<PoppableBubble>(), bubbles + 1);
     EXPECT_EQ(woman->pregnant(), !Human::birthAb);  // waits for the pop, or the birth is over
     EXPECT_EQ(People().size(), people);
+    EXPECT_EQ(allocations, 0u);
+}
+
+// With the money bubble the babies come at the birth itself. Once a birth has warmed what grows on first
+// use and its babies have died back into the pool (as people of a running area do), the next birth, its
+// babies' new lives included, makes no heap block. (A pooled object's very first life still subscribes
+// it to the game's state.)
+TEST_F(NewMechanicTest, AWarmBirthAndItsBabiesAllocateNothing) {
+    Human* first = FirstPerson({55, 0, 55}, Sex::Female);
+    Human* mother = FirstPerson({75, 0, 75}, Sex::Female);
+    Human::totalPopulation = 100;
+    Step();
+    mother->WarmPools();
+    for (Human* h : {first, mother}) h->SetIdleTime(0);
+    const std::vector<Human*> founders = People();
+    first->MagicPregnant();
+    StepSeconds(MatingDuration() + 1.2f);
+    ASSERT_FALSE(first->pregnant());
+    int died = 0;
+    for (Human* h : People())
+        if (std::find(founders.begin(), founders.end(), h) == founders.end()) {
+            h->Die();
+            ++died;
+        }
+    ASSERT_GT(died, 0);
+    mother->MagicPregnant();
+    StepSeconds(1.1f);
+    ASSERT_TRUE(mother->pregnant());
+    const size_t people = People().size();
+    size_t allocations;
+    {
+        AllocationCounter counter;
+        for (int f = 0; f < static_cast<int>(MatingDuration() / kDt) + 5 && mother->pregnant(); ++f) Step();
+        Step(5);
+        allocations = counter.Allocations();
+    }
+    ASSERT_FALSE(mother->pregnant());
+    EXPECT_GT(People().size(), people);
     EXPECT_EQ(allocations, 0u);
 }
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,7 +22,10 @@ namespace {
 /// run during teardown. Tests bring their own data folders, so there is nothing to reset.
 struct FilesState {
     std::string dataPath;
-    std::set<std::string> pendingFiles, pendingDirs;
+    // Every path written, and whether its last replacement still waits for FlushDurable. Entries stay
+    // after a flush, so that the next write of the same file (a counter saved at every birth) allocates
+    // nothing.
+    std::map<std::string, bool, std::less<>> pendingFiles, pendingDirs;
     std::function<void(const std::string&)> beforeReplace;
 };
 
@@ -39,6 +42,14 @@ void SyncPath(const std::string& path, int flags) {
     if (fd < 0) return;  // gone since it was written: nothing left to make durable
     ::fsync(fd);
     ::close(fd);
+}
+
+void MarkPending(std::map<std::string, bool, std::less<>>& paths, const std::string& path) {
+    const auto it = paths.find(path);
+    if (it != paths.end())
+        it->second = true;
+    else
+        paths.emplace(path, true);
 }
 }  // namespace
 
@@ -140,9 +151,18 @@ void SetBeforeReplaceHook(std::function<void(const std::string& path)> hook) {
 }
 
 void WriteAtomic(const std::string& path, std::string_view contents) {
-    fs::path target(path);
-    std::string dir = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-    std::string temp = dir + "/." + target.filename().string() + ".tmp";
+    // Reused buffers: once warm, replacing a file allocates nothing.
+    thread_local std::string dir, temp;
+    const std::string_view whole(path);
+    const size_t slash = whole.find_last_of('/');
+    const std::string_view parent = slash == std::string_view::npos ? std::string_view(".")
+                                    : slash == 0                    ? whole.substr(0, 1)
+                                                                    : whole.substr(0, slash);
+    const std::string_view name = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
+    dir.clear();
+    dir.append(parent.data(), parent.size());
+    temp.clear();
+    temp.append(parent.data(), parent.size()).append("/.").append(name.data(), name.size()).append(".tmp");
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     // Errors name the file asked for: the temporary beside it is ours, not something the caller knows of.
     if (fd < 0) Fail("cannot write", path);
@@ -181,8 +201,8 @@ void WriteAtomic(const std::string& path, std::string_view contents) {
         errno = saved;
         Fail("cannot replace", path);
     }
-    State().pendingFiles.insert(path);
-    State().pendingDirs.insert(dir);
+    MarkPending(State().pendingFiles, path);
+    MarkPending(State().pendingDirs, dir);
 }
 
 void RemoveAll(const std::string& path) {
@@ -192,12 +212,22 @@ void RemoveAll(const std::string& path) {
 }
 
 void FlushDurable() {
-    for (const std::string& f : State().pendingFiles) SyncPath(f, O_RDONLY | O_CLOEXEC);
-    for (const std::string& d : State().pendingDirs) SyncPath(d, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    State().pendingFiles.clear();
-    State().pendingDirs.clear();
+    for (auto& [f, pending] : State().pendingFiles)
+        if (pending) {
+            SyncPath(f, O_RDONLY | O_CLOEXEC);
+            pending = false;
+        }
+    for (auto& [d, pending] : State().pendingDirs)
+        if (pending) {
+            SyncPath(d, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            pending = false;
+        }
 }
 
-size_t PendingDurableCount() { return State().pendingFiles.size(); }
+size_t PendingDurableCount() {
+    size_t n = 0;
+    for (const auto& [f, pending] : State().pendingFiles) n += pending;
+    return n;
+}
 
 }  // namespace engine::files

@@ -39,7 +39,8 @@ ReadResult Read(const std::string& path, size_t maxBytes = kDefaultReadLimit);
 /// kDefaultReadLimit or cannot be read.
 std::optional<std::string> ReadAll(const std::string& path);
 /// Test seam: called before every rename that replaces a file (the commit of WriteAtomic) with the
-/// target path; whatever it throws leaves the old file in place. Null for none.
+/// target path; whatever it throws leaves the old file in place. It must not replace files itself (the
+/// commit's path buffers are reused). Null for none.
 void SetBeforeReplaceHook(std::function<void(const std::string& path)> hook);
 /// Replaces the file atomically; throws std::runtime_error naming the path on failure.
 void WriteAtomic(const std::string& path, std::string_view contents);

@@ -1,4 +1,5 @@
-// Atomic replacement: a failure names the file the caller asked for and leaves nothing behind.
+// Atomic replacement: a failure names the file the caller asked for and leaves nothing behind; every
+// replacement waits for the next durable flush, also of a file that was flushed before.
 
 #include "engine/platform/files.h"
 #include "support/scratch_data_dir.h"
@@ -36,6 +37,23 @@ TEST_F(FilesTest, WriteAtomicReplacesTheWholeFile) {
     WriteAtomic(path, "second");
     EXPECT_EQ(ReadAll(path), "second");
     for (const auto& entry : fs::directory_iterator(root)) EXPECT_EQ(entry.path().filename(), "report.json");
+}
+
+TEST_F(FilesTest, AReplacementWaitsForTheNextFlushEvenOfAFileFlushedBefore) {
+    FlushDurable();
+    const std::string a = (root / "a").string(), b = (root / "b").string();
+    WriteAtomic(a, "1");
+    WriteAtomic(a, "2");
+    EXPECT_EQ(PendingDurableCount(), 1u);
+    FlushDurable();
+    EXPECT_EQ(PendingDurableCount(), 0u);
+    WriteAtomic(a, "3");
+    WriteAtomic(b, "1");
+    EXPECT_EQ(PendingDurableCount(), 2u);
+    FlushDurable();
+    EXPECT_EQ(PendingDurableCount(), 0u);
+    EXPECT_EQ(ReadAll(a), "3");
+    EXPECT_EQ(ReadAll(b), "1");
 }
 
 TEST_F(FilesTest, AFailedWriteNamesTheRequestedPathNotItsTemporary) {
