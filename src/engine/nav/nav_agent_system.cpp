@@ -57,6 +57,8 @@ constexpr size_t kReservedCorners = 32;
 constexpr size_t kCornerSlack = 16;
 // How many walkers ahead the frame step asks for a walker's records.
 constexpr size_t kPrefetchAhead = 8;
+// The walker phases go in slot order when at least one agent in this many walks (see Update).
+constexpr size_t kSlotOrderShare = 4;
 // Corners fetched when a walker's next corner is found again: the start point plus the next two turns.
 constexpr int kSteerCorners = 3;
 // A walker's next corner is found again every this many frames (staggered by slot, so each frame
@@ -289,6 +291,8 @@ void NavAgentSystem::EnsureWalkerCapacity(size_t n) {
     arrived_.resize(cap);
     hashKey_.resize(cap);
     sorted_.resize(cap);
+    walkOrder_.resize(cap);
+    orderOf_.resize(cap);
     walkerNear_.resize(cap);
     for (auto* v : {&nearX_, &nearZ_, &nearVx_, &nearVz_, &nearRadius_, &nearSpeed_, &pushX_, &pushZ_})
         v->resize(cap + kNearLanes);
@@ -728,11 +732,22 @@ void NavAgentSystem::Update(float dt) {
     const size_t n = active_.size();
     if (n == 0) return;
 
-    // Walkers are visited in the order they started walking, scattered over the slots: each phase asks
-    // for the records a few walkers ahead of the one it works on.
-    auto ahead = [&](size_t k) {
-        if (k + kPrefetchAhead < n) {
-            const uint32_t b = active_[k + kPrefetchAhead];
+    // The walker phases visit the walkers in slot order when they are many, so that the records stream
+    // from memory; each walker moves on its own there, so the order changes nothing (avoidance keeps
+    // the active list's). Few walkers among many agents go in the active list's order: looking through
+    // every slot would cost the standing agents something per frame.
+    const size_t slots = activeSlot_.size();
+    if (n * kSlotOrderShare >= slots) {
+        size_t j = 0;
+        for (uint32_t a = 0; a < slots; ++a)
+            if (activeSlot_[a] >= 0) walkOrder_[j++] = a;
+    } else {
+        std::copy_n(active_.begin(), n, walkOrder_.begin());
+    }
+    // Each walker phase asks for the records a few walkers ahead of the one it works on.
+    auto ahead = [&](size_t j) {
+        if (j + kPrefetchAhead < n) {
+            const uint32_t b = walkOrder_[j + kPrefetchAhead];
             __builtin_prefetch(&hot_[b]);
             __builtin_prefetch(&params_[b]);
         }
@@ -741,9 +756,11 @@ void NavAgentSystem::Update(float dt) {
     // 1. Corners: the next point each walker heads for, and the velocity it wants; what avoidance reads
     //    of each walker is copied out here, while its records are at hand, and the walkers' box taken.
     float minX = hot_[active_[0]].pos.x, maxX = minX, minZ = hot_[active_[0]].pos.z, maxZ = minZ;
-    for (size_t k = 0; k < n; ++k) {
-        ahead(k);
-        uint32_t a = active_[k];
+    for (size_t j = 0; j < n; ++j) {
+        ahead(j);
+        const uint32_t a = walkOrder_[j];
+        const size_t k = static_cast<size_t>(activeSlot_[a]);
+        orderOf_[k] = static_cast<uint32_t>(j);
         const NavAgentParams& p = params_[a];
         if ((frame_ + a) % kCornerRefreshFrames == 0 &&
             WanderedOffLine(hot_[a].cornerFlags, hot_[a].pos, hot_[a].vel, hot_[a].corner))
@@ -751,17 +768,16 @@ void NavAgentSystem::Update(float dt) {
         const Vec3 steer = hot_[a].corner;
         const bool isEnd = hot_[a].cornerFlags & kCornerEnd;
         float dist = Dist2D(steer, hot_[a].pos);
-        steer_[k] = steer;
-        steerIsEnd_[k] = isEnd;
-        steerDist_[k] = dist;
-        arrived_[k] = 0;
+        steer_[j] = steer;
+        steerIsEnd_[j] = isEnd;
+        steerDist_[j] = dist;
         float speed = p.speed;
         if (isEnd && p.autoBraking) {
             // Brake so as to stop at the stopping distance: v = sqrt(2 a d).
             float d = std::max(0.0f, dist - p.stoppingDistance);
             speed = std::min(speed, std::sqrt(2.0f * p.acceleration * d) + 0.05f);
         }
-        desired_[k] = dist > 1e-5f ? Vec3{(steer.x - hot_[a].pos.x) / dist * speed, 0,
+        desired_[j] = dist > 1e-5f ? Vec3{(steer.x - hot_[a].pos.x) / dist * speed, 0,
                                           (steer.z - hot_[a].pos.z) / dist * speed}
                                    : Vec3{};
         const Vec3 q = hot_[a].pos;
@@ -866,17 +882,18 @@ void NavAgentSystem::Update(float dt) {
             }
         }
     }
-    // The pushes back in walker order, for the move.
-    for (uint32_t s = 0; s < n; ++s) walkerPush_[sorted_[s]] = {pushX_[s], pushZ_[s]};
+    // The pushes back in the order of the walker phases, for the move.
+    for (uint32_t s = 0; s < n; ++s) walkerPush_[orderOf_[sorted_[s]]] = {pushX_[s], pushZ_[s]};
 
     // 4. Integrate within the acceleration limit, move along the surface, turn, and see who arrived.
-    for (size_t k = 0; k < n; ++k) {
-        ahead(k);
-        if (k + kPrefetchAhead < n) __builtin_prefetch(&end_[active_[k + kPrefetchAhead]]);
-        uint32_t a = active_[k];
+    std::fill_n(arrived_.begin(), n, uint8_t{0});
+    for (size_t j = 0; j < n; ++j) {
+        ahead(j);
+        if (j + kPrefetchAhead < n) __builtin_prefetch(&end_[walkOrder_[j + kPrefetchAhead]]);
+        const uint32_t a = walkOrder_[j];
         const NavAgentParams& p = params_[a];
-        Vec3 des = desired_[k];
-        const Push push = walkerPush_[k];
+        Vec3 des = desired_[j];
+        const Push push = walkerPush_[j];
         if (push.x != 0 || push.z != 0) hot_[a].cornerFlags |= kCornerPushed;
         des.x += push.x;
         des.z += push.z;
@@ -897,7 +914,7 @@ void NavAgentSystem::Update(float dt) {
         Vec3 from = hot_[a].pos;
         Vec3 to{from.x + v.x * dt, from.y, from.z + v.z * dt};
         float step = std::sqrt(v.x * v.x + v.z * v.z) * dt;
-        if (steerIsEnd_[k] && step >= steerDist_[k]) to = steer_[k];  // land on the end, do not overshoot
+        if (steerIsEnd_[j] && step >= steerDist_[j]) to = steer_[j];  // land on the end, do not overshoot
 
         float result[3];
         dtPolyRef visited[kMaxVisited];
@@ -934,10 +951,10 @@ void NavAgentSystem::Update(float dt) {
                 result[1] = h;
             hot_[a].pos = {result[0], result[1], result[2]};
         }
-        if (!steerIsEnd_[k]) {
+        if (!steerIsEnd_[j]) {
             // A corner reached or passed (the walker crossed the line through it, square to the way
             // it came) gives way to the next one.
-            const Vec3 s = steer_[k];
+            const Vec3 s = steer_[j];
             const float ux = s.x - from.x, uz = s.z - from.z, wx = s.x - hot_[a].pos.x,
                         wz = s.z - hot_[a].pos.z;
             if (ux * wx + uz * wz <= 0 || wx * wx + wz * wz < kMinCornerDistance * kMinCornerDistance)
@@ -957,9 +974,9 @@ void NavAgentSystem::Update(float dt) {
         moved_.push_back(a);
         movedPoses_.push_back({hot_[a].pos, hot_[a].yaw});
 
-        if (steerIsEnd_[k]) {
+        if (steerIsEnd_[j]) {
             float left = Dist2D(hot_[a].pos, {end_[a].x, 0, end_[a].z});
-            if (left <= std::max(p.stoppingDistance, kArriveEpsilon)) arrived_[k] = 1;
+            if (left <= std::max(p.stoppingDistance, kArriveEpsilon)) arrived_[activeSlot_[a]] = 1;
         }
     }
 

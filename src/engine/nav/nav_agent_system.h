@@ -203,8 +203,13 @@ private:
     std::vector<int32_t> freeCorridors_;
     size_t reservedPolys_ = 0;  // room of a reserved corridor (0 before Reserve: corridors grow as planned)
 
-    // Per walker (index into active_), sized ahead so that Update never grows them.
+    // Per walker, sized ahead so that Update never grows them. active_ is the walkers' slots in the
+    // order they started walking: avoidance sums its pushes in that order. walkOrder_ is the order the
+    // walker phases visit them in (slot order when they are many, so that the records stream from
+    // memory), orderOf_ each walker's place there; steer_ to steerIsEnd_ and walkerPush_ are in that
+    // order, arrived_ and walkerNear_ in active_'s.
     std::vector<uint32_t> active_;
+    std::vector<uint32_t> walkOrder_, orderOf_;
     std::vector<Vec3> steer_, desired_;
     std::vector<float> steerDist_;
     std::vector<uint8_t> steerIsEnd_, arrived_;
@@ -224,7 +229,7 @@ private:
     struct Push {
         float x, z;
     };
-    std::vector<Push> walkerPush_;  // the same, back in walker order for the move
+    std::vector<Push> walkerPush_;  // the same, back in walkOrder_'s order for the move
     std::vector<uint32_t> moved_;
     std::vector<MovedPose> movedPoses_;
 
