@@ -10,6 +10,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 static_assert(std::is_same_v<dtPolyRef, uint32_t>, "corridors store 32-bit Detour polygon references");
@@ -81,12 +85,78 @@ constexpr float kPersonalSpace = 0.2f;  // Gap kept beyond the two radii.
 constexpr float kHorizon = 1.0f;        // [s] How far ahead a coming collision is avoided.
 constexpr float kSeparationWeight = 1.5f;
 constexpr float kAvoidWeight = 1.0f;
-constexpr uint32_t kPickBatch = 64;  // neighbour candidates sorted out at a time
 // Candidates are sorted out this many at once; the cell-order arrays have that much room past the end.
 constexpr uint32_t kNearLanes = 4;
+// Pairs gathered before the pair step runs over them four at a time.
+constexpr int kPairBatch = 128;
 // [wu^2] Slack on the squared miss distance when candidates on a collision course are sorted out: far
-// more than the rounding of the division-free test, so that no pair AvoidPair acts on is left out.
+// more than the rounding of the division-free test, so that no pair the pair step acts on is left out.
 constexpr float kCourseMargin = 1e-2f;
+
+// Four lanes of floats for avoidance, with a mask per lane. Every operation is the IEEE one of the
+// scalar code (no fused multiply-add, no reciprocal estimate), so a lane gives the scalar result bit
+// for bit: the pair step can run four pairs at once and push exactly as it did one pair at a time.
+#if defined(__SSE2__)
+struct F4 {
+    __m128 v;
+};
+struct M4 {
+    __m128 v;
+};
+inline F4 Splat(float x) { return {_mm_set1_ps(x)}; }
+inline F4 Load(const float* p) { return {_mm_loadu_ps(p)}; }
+inline void Store(float* p, F4 a) { _mm_storeu_ps(p, a.v); }
+inline F4 operator+(F4 a, F4 b) { return {_mm_add_ps(a.v, b.v)}; }
+inline F4 operator-(F4 a, F4 b) { return {_mm_sub_ps(a.v, b.v)}; }
+inline F4 operator*(F4 a, F4 b) { return {_mm_mul_ps(a.v, b.v)}; }
+inline F4 operator/(F4 a, F4 b) { return {_mm_div_ps(a.v, b.v)}; }
+inline F4 operator-(F4 a) { return {_mm_xor_ps(a.v, _mm_set1_ps(-0.0f))}; }
+inline F4 Sqrt(F4 a) { return {_mm_sqrt_ps(a.v)}; }
+inline M4 operator<(F4 a, F4 b) { return {_mm_cmplt_ps(a.v, b.v)}; }
+inline M4 operator<=(F4 a, F4 b) { return {_mm_cmple_ps(a.v, b.v)}; }
+inline M4 operator>(F4 a, F4 b) { return {_mm_cmpgt_ps(a.v, b.v)}; }
+inline M4 operator>=(F4 a, F4 b) { return {_mm_cmpge_ps(a.v, b.v)}; }
+inline M4 operator==(F4 a, F4 b) { return {_mm_cmpeq_ps(a.v, b.v)}; }
+inline M4 operator&(M4 a, M4 b) { return {_mm_and_ps(a.v, b.v)}; }
+inline M4 operator|(M4 a, M4 b) { return {_mm_or_ps(a.v, b.v)}; }
+inline M4 operator!(M4 a) { return {_mm_xor_ps(a.v, _mm_castsi128_ps(_mm_set1_epi32(-1)))}; }
+inline F4 Select(M4 m, F4 a, F4 b) { return {_mm_or_ps(_mm_and_ps(m.v, a.v), _mm_andnot_ps(m.v, b.v))}; }
+inline F4 Keep(M4 m, F4 a) { return {_mm_and_ps(m.v, a.v)}; }  // +0 where the mask is off
+inline int Bits(M4 m) { return _mm_movemask_ps(m.v); }
+#else
+struct F4 {
+    float v[4];
+};
+struct M4 {
+    bool v[4];
+};
+template <class R, class Op>
+inline R Lanes(Op op) {
+    R r;
+    for (int k = 0; k < 4; ++k) r.v[k] = op(k);
+    return r;
+}
+inline F4 Splat(float x) { return Lanes<F4>([&](int) { return x; }); }
+inline F4 Load(const float* p) { return Lanes<F4>([&](int k) { return p[k]; }); }
+inline void Store(float* p, F4 a) { std::copy_n(a.v, 4, p); }
+inline F4 operator+(F4 a, F4 b) { return Lanes<F4>([&](int k) { return a.v[k] + b.v[k]; }); }
+inline F4 operator-(F4 a, F4 b) { return Lanes<F4>([&](int k) { return a.v[k] - b.v[k]; }); }
+inline F4 operator*(F4 a, F4 b) { return Lanes<F4>([&](int k) { return a.v[k] * b.v[k]; }); }
+inline F4 operator/(F4 a, F4 b) { return Lanes<F4>([&](int k) { return a.v[k] / b.v[k]; }); }
+inline F4 operator-(F4 a) { return Lanes<F4>([&](int k) { return -a.v[k]; }); }
+inline F4 Sqrt(F4 a) { return Lanes<F4>([&](int k) { return std::sqrt(a.v[k]); }); }
+inline M4 operator<(F4 a, F4 b) { return Lanes<M4>([&](int k) { return a.v[k] < b.v[k]; }); }
+inline M4 operator<=(F4 a, F4 b) { return Lanes<M4>([&](int k) { return a.v[k] <= b.v[k]; }); }
+inline M4 operator>(F4 a, F4 b) { return Lanes<M4>([&](int k) { return a.v[k] > b.v[k]; }); }
+inline M4 operator>=(F4 a, F4 b) { return Lanes<M4>([&](int k) { return a.v[k] >= b.v[k]; }); }
+inline M4 operator==(F4 a, F4 b) { return Lanes<M4>([&](int k) { return a.v[k] == b.v[k]; }); }
+inline M4 operator&(M4 a, M4 b) { return Lanes<M4>([&](int k) { return a.v[k] && b.v[k]; }); }
+inline M4 operator|(M4 a, M4 b) { return Lanes<M4>([&](int k) { return a.v[k] || b.v[k]; }); }
+inline M4 operator!(M4 a) { return Lanes<M4>([&](int k) { return !a.v[k]; }); }
+inline F4 Select(M4 m, F4 a, F4 b) { return Lanes<F4>([&](int k) { return m.v[k] ? a.v[k] : b.v[k]; }); }
+inline F4 Keep(M4 m, F4 a) { return Lanes<F4>([&](int k) { return m.v[k] ? a.v[k] : 0.0f; }); }
+inline int Bits(M4 m) { return m.v[0] | m.v[1] << 1 | m.v[2] << 2 | m.v[3] << 3; }
+#endif
 
 // Whether a walker may have left the straight line to its corner since the corner was found: it was
 // pushed, or it is not yet heading straight at it (turning within its acceleration after a corner).
@@ -650,8 +720,9 @@ void NavAgentSystem::Replan(uint32_t a, Corridor& c) {
 
 // ---- Avoidance between two walkers ----
 
-// Inlined into the avoidance loop: it runs for a few pairs of every walker.
-[[gnu::always_inline]] inline void NavAgentSystem::AvoidPair(uint32_t i, uint32_t j) {
+// One pair at a time: what PushPairs does four at a time, and what it leaves to this for the rare pairs
+// on top of each other or meeting head on.
+void NavAgentSystem::AvoidPair(uint32_t i, uint32_t j) {
     // Indices in cell order. The geometry is the same seen from either side, mirrored; each walker
     // weighs it by its own speed and by how much it gives way.
     struct Side {
@@ -719,6 +790,77 @@ void NavAgentSystem::Replan(uint32_t a, Corridor& c) {
         pushX_[j] += ux * w * q.speed * yieldQ;
         pushZ_[j] += uz * w * q.speed * yieldQ;
     }
+}
+
+// The pairs that passed the test, with what the pair step reads of both sides, in the order they were
+// found: the pushes are summed in that order, as when each pair was stepped as soon as it was found.
+struct NavAgentSystem::PairBatch {
+    int count = 0;
+    uint32_t i[kPairBatch], j[kPairBatch];  // cell order
+    float px[kPairBatch + 3], pz[kPairBatch + 3], pvx[kPairBatch + 3], pvz[kPairBatch + 3];
+    float pr[kPairBatch + 3], ps[kPairBatch + 3], pp[kPairBatch + 3];
+    float qx[kPairBatch + 3], qz[kPairBatch + 3], qvx[kPairBatch + 3], qvz[kPairBatch + 3];
+    float qr[kPairBatch + 3], qs[kPairBatch + 3], qp[kPairBatch + 3];
+    // What each pair adds to the pushes of its two walkers: separation, then avoidance.
+    float sepIx[kPairBatch + 3], sepIz[kPairBatch + 3], sepJx[kPairBatch + 3], sepJz[kPairBatch + 3];
+    float avIx[kPairBatch + 3], avIz[kPairBatch + 3], avJx[kPairBatch + 3], avJz[kPairBatch + 3];
+    uint8_t special[kPairBatch + 3];  // on top of each other or head on: stepped by AvoidPair itself
+};
+
+void NavAgentSystem::PushPairs(PairBatch& b) {
+    // AvoidPair four pairs at a time, in the same operations; the lanes past the count are worked out
+    // from whatever they hold and never used.
+    for (int m = 0; m < b.count; m += static_cast<int>(kNearLanes)) {
+        const F4 px = Load(b.px + m), pz = Load(b.pz + m), pvx = Load(b.pvx + m), pvz = Load(b.pvz + m);
+        const F4 qx = Load(b.qx + m), qz = Load(b.qz + m), qvx = Load(b.qvx + m), qvz = Load(b.qvz + m);
+        const F4 ps = Load(b.ps + m), qs = Load(b.qs + m), pp = Load(b.pp + m), qp = Load(b.qp + m);
+        const F4 yieldP = Select(pp > qp, Splat(1.0f), Select(pp == qp, Splat(0.5f), Splat(0.0f)));
+        const F4 yieldQ = Splat(1.0f) - yieldP;
+        const F4 rx = qx - px, rz = qz - pz;
+        const F4 d2 = rx * rx + rz * rz;
+        const F4 minDist = (Load(b.pr + m) + Load(b.qr + m)) + Splat(kPersonalSpace);
+        const F4 minDist2 = minDist * minDist;
+        const M4 apart = d2 < minDist2;
+        const F4 d = Sqrt(d2);
+        const F4 ux = -rx / d, uz = -rz / d;
+        const F4 ws = (minDist - d) / minDist * Splat(kSeparationWeight);
+        Store(b.sepIx + m, Keep(apart, ux * ws * ps * yieldP));
+        Store(b.sepIz + m, Keep(apart, uz * ws * ps * yieldP));
+        Store(b.sepJx + m, Keep(apart, ux * ws * qs * yieldQ));
+        Store(b.sepJz + m, Keep(apart, uz * ws * qs * yieldQ));
+        const F4 wx = pvx - qvx, wz = pvz - qvz;
+        const F4 w2 = wx * wx + wz * wz;
+        const F4 closing = rx * wx + rz * wz;
+        const F4 t = closing / w2;
+        const F4 sx = rx - wx * t, sz = rz - wz * t;
+        const F4 sd2 = sx * sx + sz * sz;
+        const M4 coming = (w2 >= Splat(1e-6f)) & (closing > Splat(0.0f)) & (t < Splat(kHorizon)) & (sd2 < minDist2);
+        const F4 sd = Sqrt(sd2);
+        const F4 wa = (minDist - sd) / minDist * (Splat(1.0f) - t / Splat(kHorizon)) * Splat(kAvoidWeight);
+        const F4 nx = sx / sd, nz = sz / sd;
+        Store(b.avIx + m, Keep(coming, -(nx * wa * ps * yieldP)));
+        Store(b.avIz + m, Keep(coming, -(nz * wa * ps * yieldP)));
+        Store(b.avJx + m, Keep(coming, nx * wa * qs * yieldQ));
+        Store(b.avJz + m, Keep(coming, nz * wa * qs * yieldQ));
+        const int special = Bits((apart & !(d > Splat(1e-4f))) | (coming & !(sd > Splat(1e-3f))));
+        for (int k = 0; k < 4; ++k) b.special[m + k] = static_cast<uint8_t>((special >> k) & 1);
+    }
+    for (int m = 0; m < b.count; ++m) {
+        const uint32_t i = b.i[m], j = b.j[m];
+        if (b.special[m]) {
+            AvoidPair(i, j);
+            continue;
+        }
+        pushX_[i] += b.sepIx[m];
+        pushZ_[i] += b.sepIz[m];
+        pushX_[j] -= b.sepJx[m];
+        pushZ_[j] -= b.sepJz[m];
+        pushX_[i] += b.avIx[m];
+        pushZ_[i] += b.avIz[m];
+        pushX_[j] += b.avJx[m];
+        pushZ_[j] += b.avJz[m];
+    }
+    b.count = 0;
 }
 
 // ---- The frame step ----
@@ -832,56 +974,55 @@ void NavAgentSystem::Update(float dt) {
     //    its own cell and the next cell of its row (one run), and the three cells of the next row.
     std::fill_n(pushX_.begin(), n, 0.0f);
     std::fill_n(pushZ_.begin(), n, 0.0f);
+    PairBatch batch{};
     for (uint32_t self = 0; self < n; ++self) {
         const float mx = nearX_[self], mz = nearZ_[self], mvx = nearVx_[self], mvz = nearVz_[self];
-        const float mr = nearRadius_[self];
+        const float mr = nearRadius_[self], ms = nearSpeed_[self];
+        const float mp = static_cast<float>(nearPriority_[self]);
         const size_t cx = cellX(mx), cz = cellZ(mz);
         const size_t x0 = cx > 0 ? cx - 1 : 0, x1 = std::min(cx + 1, gw - 1);
         uint32_t runs[2][2] = {{self + 1, bucketStart_[cz * gw + x1 + 1]}, {0, 0}};
         if (cz + 1 < gh)
             runs[1][0] = bucketStart_[(cz + 1) * gw + x0], runs[1][1] = bucketStart_[(cz + 1) * gw + x1 + 1];
-        uint32_t pick[kPickBatch];
-        uint32_t matters[kPickBatch];
+        const F4 px = Splat(mx), pz = Splat(mz), pvx = Splat(mvx), pvz = Splat(mvz), pr = Splat(mr);
         for (const auto& run : runs) {
-            for (uint32_t base = run[0]; base < run[1]; base += kPickBatch) {
-                // Most walkers of the cells around are too far, or neither too close nor on a collision
-                // course: they are sorted out without a jump or a division, and only the rest are
-                // looked at in full. The test lets through every pair AvoidPair would act on (a
-                // collision course is taken with a margin over its rounding), so the pushes are the
-                // same as if every pair within reach were looked at.
-                const uint32_t end = std::min<uint32_t>(run[1], base + kPickBatch);
-                const uint32_t count = end - base;
-                // Whole vectors: the lanes past the run read the padding or walkers of other cells and
-                // are masked off, so that the short runs of a cell or three are not left to scalar code.
-                const uint32_t lanes = (count + kNearLanes - 1) / kNearLanes * kNearLanes;
-                const float* xs = &nearX_[base];
-                const float* zs = &nearZ_[base];
-                const float* vxs = &nearVx_[base];
-                const float* vzs = &nearVz_[base];
-                const float* radii = &nearRadius_[base];
-                for (uint32_t k = 0; k < lanes; ++k) {
-                    const float rx = xs[k] - mx, rz = zs[k] - mz;
-                    const float d2 = rx * rx + rz * rz;
-                    const float minDist = mr + radii[k] + kPersonalSpace;  // as AvoidPair rounds it
-                    const float minDist2 = minDist * minDist;
-                    const float wx = mvx - vxs[k], wz = mvz - vzs[k];
-                    const float w2 = wx * wx + wz * wz;
-                    const float closing = rx * wx + rz * wz;
-                    // Closest approach within the horizon nearer than minDist: |r|^2 - closing^2 / w^2.
-                    // Bitwise, not short-circuit: the loop stays free of jumps and runs as vector code.
-                    const bool coming = (w2 >= 1e-6f) & (closing > 0) & (closing < w2 * kHorizon) &
-                                        (d2 * w2 - closing * closing < (minDist2 + kCourseMargin) * w2);
-                    matters[k] = (k < count) & (d2 <= kHashCell * kHashCell) & ((d2 < minDist2) | coming);
+            // Most walkers of the cells around are too far, or neither too close nor on a collision
+            // course: they are sorted out four at a time without a jump or a division, and only the rest
+            // go to the pair step. The test lets through every pair the pair step would act on (a
+            // collision course is taken with a margin over its rounding), so the pushes are the same as
+            // if every pair within reach were looked at. Lanes past the run read the padding or walkers
+            // of other cells and are masked off.
+            for (uint32_t base = run[0]; base < run[1]; base += kNearLanes) {
+                const F4 rx = Load(&nearX_[base]) - px, rz = Load(&nearZ_[base]) - pz;
+                const F4 d2 = rx * rx + rz * rz;
+                const F4 minDist = (pr + Load(&nearRadius_[base])) + Splat(kPersonalSpace);  // as the pair step
+                const F4 minDist2 = minDist * minDist;
+                const F4 wx = pvx - Load(&nearVx_[base]), wz = pvz - Load(&nearVz_[base]);
+                const F4 w2 = wx * wx + wz * wz;
+                const F4 closing = rx * wx + rz * wz;
+                // Closest approach within the horizon nearer than minDist: |r|^2 - closing^2 / w^2.
+                const M4 coming = (w2 >= Splat(1e-6f)) & (closing > Splat(0.0f)) & (closing < w2 * Splat(kHorizon)) &
+                                  (d2 * w2 - closing * closing < (minDist2 + Splat(kCourseMargin)) * w2);
+                const M4 matters = (d2 <= Splat(kHashCell * kHashCell)) & ((d2 < minDist2) | coming);
+                const uint32_t left = run[1] - base;
+                unsigned bits = static_cast<unsigned>(Bits(matters)) & (left >= kNearLanes ? 0xFu : (1u << left) - 1);
+                while (bits) {
+                    const uint32_t q = base + static_cast<uint32_t>(__builtin_ctz(bits));
+                    bits &= bits - 1;
+                    const int m = batch.count++;
+                    batch.i[m] = self;
+                    batch.j[m] = q;
+                    batch.px[m] = mx, batch.pz[m] = mz, batch.pvx[m] = mvx, batch.pvz[m] = mvz;
+                    batch.pr[m] = mr, batch.ps[m] = ms, batch.pp[m] = mp;
+                    batch.qx[m] = nearX_[q], batch.qz[m] = nearZ_[q], batch.qvx[m] = nearVx_[q];
+                    batch.qvz[m] = nearVz_[q], batch.qr[m] = nearRadius_[q], batch.qs[m] = nearSpeed_[q];
+                    batch.qp[m] = static_cast<float>(nearPriority_[q]);
+                    if (batch.count == kPairBatch) PushPairs(batch);
                 }
-                int picked = 0;
-                for (uint32_t k = 0; k < count; ++k) {
-                    pick[picked] = base + k;
-                    picked += matters[k];
-                }
-                for (int i = 0; i < picked; ++i) AvoidPair(self, pick[i]);
             }
         }
     }
+    PushPairs(batch);
     // The pushes back in the order of the walker phases, for the move.
     for (uint32_t s = 0; s < n; ++s) walkerPush_[orderOf_[sorted_[s]]] = {pushX_[s], pushZ_[s]};
 

@@ -162,6 +162,8 @@ private:
     void RefreshCorner(uint32_t a, Corridor& c);
     void Replan(uint32_t a, Corridor& c);
     void AvoidPair(uint32_t i, uint32_t j);
+    struct PairBatch;
+    void PushPairs(PairBatch& b);
 
     static constexpr uint8_t kAliveFlag = 1;  // the first of the agent flags
     NavMesh& navMesh_;
