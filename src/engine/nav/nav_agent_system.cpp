@@ -77,6 +77,9 @@ constexpr float kCornerMatch = 1e-3f;
 constexpr int kCornerSearch = 4;
 constexpr float kHeadingStraight = 0.999f;  // cosine of the angle between velocity and corner
 constexpr int kMaxVisited = 16;
+// [wu] A step's end this far inside every edge of its polygon, or outside one, is told in or out from
+// the edges' lines; closer to an edge, Detour's own test decides.
+constexpr float kEdgeMargin = 1e-3f;
 constexpr float kMinCornerDistance = 0.01f;
 constexpr float kArriveEpsilon = 0.01f;
 // Local avoidance among walkers: a grid of cells at least 2 wu wide, looked up 3 x 3 around each walker.
@@ -217,6 +220,7 @@ NavAgentSystem::NavAgentSystem(NavMesh& navMesh)
       straightScratch_(kMaxStraight * 3),
       straightFlagScratch_(kMaxStraight) {
     static_assert(kAlive == kAliveFlag);
+    BuildPolyEdges();
 }
 
 NavAgentSystem::~NavAgentSystem() = default;
@@ -283,6 +287,7 @@ void NavAgentSystem::SyncSurface() {
     bool removed = removalRevision_ != navMesh_.RemovalRevision();
     revision_ = navMesh_.Revision();
     removalRevision_ = navMesh_.RemovalRevision();
+    BuildPolyEdges();
     for (uint32_t a = 0; a < generation_.size(); ++a) {
         if (!(hot_[a].flags & kAlive)) continue;
         if (removed) {
@@ -315,16 +320,74 @@ bool NavAgentSystem::Place(uint32_t a, Vec3 position) {
     return true;
 }
 
+void NavAgentSystem::BuildPolyEdges() {
+    polyEdges_.resize(static_cast<size_t>(navMesh_.SurfaceCount()));
+    for (int s = 0; s < navMesh_.SurfaceCount(); ++s) {
+        const dtNavMesh* mesh = navMesh_.DetourMesh(s);
+        SurfaceEdges& se = polyEdges_[static_cast<size_t>(s)];
+        se.tileBase.assign(static_cast<size_t>(mesh->getMaxTiles()), 0);
+        se.polys.clear();
+        for (int t = 0; t < mesh->getMaxTiles(); ++t) {
+            const dtMeshTile* tile = mesh->getTile(t);
+            if (!tile->header) continue;
+            se.tileBase[static_cast<size_t>(t)] = static_cast<uint32_t>(se.polys.size());
+            for (int i = 0; i < tile->header->polyCount; ++i) se.polys.push_back(MakePolyEdges(*tile, tile->polys[i]));
+        }
+    }
+}
+
+NavAgentSystem::PolyEdges NavAgentSystem::MakePolyEdges(const dtMeshTile& tile, const dtPoly& poly) {
+    PolyEdges e;
+    const int n = poly.vertCount;
+    if (poly.getType() != DT_POLYTYPE_GROUND || n < 3) return e;
+    auto x = [&](int i) { return static_cast<double>(tile.verts[poly.verts[i % n] * 3]); };
+    auto z = [&](int i) { return static_cast<double>(tile.verts[poly.verts[i % n] * 3 + 2]); };
+    double area2 = 0;
+    for (int i = 0; i < n; ++i) area2 += x(i) * z(i + 1) - x(i + 1) * z(i);
+    if (area2 == 0) return e;
+    const double turn = area2 > 0 ? 1.0 : -1.0;
+    for (int i = 0; i < n; ++i) {
+        const double ex = x(i + 1) - x(i), ez = z(i + 1) - z(i), len = std::hypot(ex, ez);
+        if (len < 1e-6) return e;
+        const double nx = -ez / len * turn, nz = ex / len * turn, c = nx * x(i) + nz * z(i);
+        // Only a convex polygon is the meet of its edges' inner sides.
+        for (int k = 0; k < n; ++k)
+            if (nx * x(k) + nz * z(k) - c < -1e-6) return e;
+        e.nx[i] = static_cast<float>(nx);
+        e.nz[i] = static_cast<float>(nz);
+        e.c[i] = static_cast<float>(c);
+    }
+    e.usable = true;
+    return e;
+}
+
 bool NavAgentSystem::StaysInPoly(int surface, uint32_t poly, Vec3 to, float* result, uint32_t* visited,
                                  int& nvisited) const {
     // What moveAlongSurface answers when the step ends inside the polygon it starts in (most steps,
-    // the polygons being large), without setting up its search.
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* p = nullptr;
-    navMesh_.DetourMesh(surface)->getTileAndPolyByRefUnsafe(poly, &tile, &p);
-    float verts[DT_VERTS_PER_POLYGON * 3];
-    for (int i = 0; i < p->vertCount; ++i) std::copy_n(&tile->verts[p->verts[i] * 3], 3, verts + i * 3);
-    if (!dtPointInPolygon(&to.x, verts, p->vertCount)) return false;
+    // the polygons being large), without setting up its search. Detour's crossing test decides; a point
+    // further than kEdgeMargin inside every edge, or outside one, gets its answer from the edges' lines
+    // alone (their rounding is a thousandth of the margin, so the answer is the crossing test's).
+    const dtNavMesh* mesh = navMesh_.DetourMesh(surface);
+    unsigned int salt = 0, it = 0, ip = 0;
+    mesh->decodePolyId(poly, salt, it, ip);
+    const SurfaceEdges& se = polyEdges_[static_cast<size_t>(surface)];
+    const PolyEdges& e = se.polys[se.tileBase[it] + ip];
+    bool decided = false;
+    if (e.usable) {
+        const F4 px = Splat(to.x), pz = Splat(to.z), margin = Splat(kEdgeMargin);
+        const F4 d0 = Load(e.nx) * px + Load(e.nz) * pz - Load(e.c);
+        const F4 d1 = Load(e.nx + 4) * px + Load(e.nz + 4) * pz - Load(e.c + 4);
+        if (Bits((d0 <= -margin) | (d1 <= -margin))) return false;
+        decided = (Bits((d0 >= margin) & (d1 >= margin)) == 0xF);
+    }
+    if (!decided) {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* p = nullptr;
+        mesh->getTileAndPolyByRefUnsafe(poly, &tile, &p);
+        float verts[DT_VERTS_PER_POLYGON * 3];
+        for (int i = 0; i < p->vertCount; ++i) std::copy_n(&tile->verts[p->verts[i] * 3], 3, verts + i * 3);
+        if (!dtPointInPolygon(&to.x, verts, p->vertCount)) return false;
+    }
     std::copy_n(&to.x, 3, result);
     visited[0] = poly;
     nvisited = 1;

@@ -11,6 +11,9 @@
 #include "engine/core/math.h"
 #include "engine/nav/nav_mesh.h"
 
+struct dtMeshTile;
+struct dtPoly;
+
 namespace engine {
 
 /// Result of planning a path, kept until the next SetDestination.
@@ -147,6 +150,18 @@ private:
     void SyncSurface();
     bool Place(uint32_t a, Vec3 position);
     float FlatHeight(int surface, uint32_t poly) const;
+    // A polygon's edges as lines (inward unit normal n and n·p on the line, padded with lines no point
+    // is near), so that a step well inside or outside it is told without Detour's crossing test.
+    struct PolyEdges {
+        float nx[8] = {}, nz[8] = {}, c[8] = {-1e30f, -1e30f, -1e30f, -1e30f, -1e30f, -1e30f, -1e30f, -1e30f};
+        bool usable = false;  // convex with no zero-length edge; otherwise the crossing test decides
+    };
+    struct SurfaceEdges {
+        std::vector<uint32_t> tileBase;  // index of a tile's first polygon in polys
+        std::vector<PolyEdges> polys;
+    };
+    void BuildPolyEdges();
+    static PolyEdges MakePolyEdges(const dtMeshTile& tile, const dtPoly& poly);
     bool StaysInPoly(int surface, uint32_t poly, Vec3 to, float* result, uint32_t* visited,
                      int& nvisited) const;
     void Activate(uint32_t a);
@@ -235,6 +250,7 @@ private:
     std::vector<uint32_t> moved_;
     std::vector<MovedPose> movedPoses_;
 
+    std::vector<SurfaceEdges> polyEdges_;  // by surface, rebuilt when the navmesh changes
     std::vector<uint32_t> pathScratch_;
     std::vector<float> straightScratch_;  // a whole straight path, before it goes into its corridor
     std::vector<unsigned char> straightFlagScratch_;
