@@ -859,29 +859,40 @@ void NavAgentSystem::AvoidPair(uint32_t i, uint32_t j) {
 // found: the pushes are summed in that order, as when each pair was stepped as soon as it was found.
 struct NavAgentSystem::PairBatch {
     int count = 0;
-    uint32_t i[kPairBatch], j[kPairBatch];  // cell order
-    float px[kPairBatch + 3], pz[kPairBatch + 3], pvx[kPairBatch + 3], pvz[kPairBatch + 3];
-    float pr[kPairBatch + 3], ps[kPairBatch + 3], pp[kPairBatch + 3];
-    float qx[kPairBatch + 3], qz[kPairBatch + 3], qvx[kPairBatch + 3], qvz[kPairBatch + 3];
-    float qr[kPairBatch + 3], qs[kPairBatch + 3], qp[kPairBatch + 3];
+    uint32_t i[kPairBatch + kNearLanes], j[kPairBatch + kNearLanes];  // cell order
     // What each pair adds to the pushes of its two walkers: separation, then avoidance.
-    float sepIx[kPairBatch + 3], sepIz[kPairBatch + 3], sepJx[kPairBatch + 3], sepJz[kPairBatch + 3];
-    float avIx[kPairBatch + 3], avIz[kPairBatch + 3], avJx[kPairBatch + 3], avJz[kPairBatch + 3];
-    uint8_t special[kPairBatch + 3];  // on top of each other or head on: stepped by AvoidPair itself
+    float sepIx[kPairBatch + kNearLanes], sepIz[kPairBatch + kNearLanes];
+    float sepJx[kPairBatch + kNearLanes], sepJz[kPairBatch + kNearLanes];
+    float avIx[kPairBatch + kNearLanes], avIz[kPairBatch + kNearLanes];
+    float avJx[kPairBatch + kNearLanes], avJz[kPairBatch + kNearLanes];
+    uint8_t special[kPairBatch + kNearLanes];  // on top of each other or head on: stepped by AvoidPair itself
 };
 
 void NavAgentSystem::PushPairs(PairBatch& b) {
-    // AvoidPair four pairs at a time, in the same operations; the lanes past the count are worked out
-    // from whatever they hold and never used.
+    // AvoidPair four pairs at a time, in the same operations.
+    // Lanes past the count take the last pair again.
+    for (int m = b.count; m % static_cast<int>(kNearLanes) != 0; ++m) b.i[m] = b.i[m - 1], b.j[m] = b.j[m - 1];
     for (int m = 0; m < b.count; m += static_cast<int>(kNearLanes)) {
-        const F4 px = Load(b.px + m), pz = Load(b.pz + m), pvx = Load(b.pvx + m), pvz = Load(b.pvz + m);
-        const F4 qx = Load(b.qx + m), qz = Load(b.qz + m), qvx = Load(b.qvx + m), qvz = Load(b.qvz + m);
-        const F4 ps = Load(b.ps + m), qs = Load(b.qs + m), pp = Load(b.pp + m), qp = Load(b.qp + m);
+        const uint32_t* is = b.i + m;
+        const uint32_t* js = b.j + m;
+        auto gather = [](const std::vector<float>& f, const uint32_t* k) {
+            const float lanes[4] = {f[k[0]], f[k[1]], f[k[2]], f[k[3]]};
+            return Load(lanes);
+        };
+        auto gatherInt = [](const std::vector<int32_t>& f, const uint32_t* k) {
+            const float lanes[4] = {static_cast<float>(f[k[0]]), static_cast<float>(f[k[1]]),
+                                    static_cast<float>(f[k[2]]), static_cast<float>(f[k[3]])};
+            return Load(lanes);
+        };
+        const F4 px = gather(nearX_, is), pz = gather(nearZ_, is), pvx = gather(nearVx_, is), pvz = gather(nearVz_, is);
+        const F4 qx = gather(nearX_, js), qz = gather(nearZ_, js), qvx = gather(nearVx_, js), qvz = gather(nearVz_, js);
+        const F4 ps = gather(nearSpeed_, is), qs = gather(nearSpeed_, js);
+        const F4 pp = gatherInt(nearPriority_, is), qp = gatherInt(nearPriority_, js);
         const F4 yieldP = Select(pp > qp, Splat(1.0f), Select(pp == qp, Splat(0.5f), Splat(0.0f)));
         const F4 yieldQ = Splat(1.0f) - yieldP;
         const F4 rx = qx - px, rz = qz - pz;
         const F4 d2 = rx * rx + rz * rz;
-        const F4 minDist = (Load(b.pr + m) + Load(b.qr + m)) + Splat(kPersonalSpace);
+        const F4 minDist = (gather(nearRadius_, is) + gather(nearRadius_, js)) + Splat(kPersonalSpace);
         const F4 minDist2 = minDist * minDist;
         const M4 apart = d2 < minDist2;
         const F4 d = Sqrt(d2);
@@ -1040,8 +1051,7 @@ void NavAgentSystem::Update(float dt) {
     PairBatch batch{};
     for (uint32_t self = 0; self < n; ++self) {
         const float mx = nearX_[self], mz = nearZ_[self], mvx = nearVx_[self], mvz = nearVz_[self];
-        const float mr = nearRadius_[self], ms = nearSpeed_[self];
-        const float mp = static_cast<float>(nearPriority_[self]);
+        const float mr = nearRadius_[self];
         const size_t cx = cellX(mx), cz = cellZ(mz);
         const size_t x0 = cx > 0 ? cx - 1 : 0, x1 = std::min(cx + 1, gw - 1);
         uint32_t runs[2][2] = {{self + 1, bucketStart_[cz * gw + x1 + 1]}, {0, 0}};
@@ -1068,20 +1078,17 @@ void NavAgentSystem::Update(float dt) {
                                   (d2 * w2 - closing * closing < (minDist2 + Splat(kCourseMargin)) * w2);
                 const M4 matters = (d2 <= Splat(kHashCell * kHashCell)) & ((d2 < minDist2) | coming);
                 const uint32_t left = run[1] - base;
-                unsigned bits = static_cast<unsigned>(Bits(matters)) & (left >= kNearLanes ? 0xFu : (1u << left) - 1);
-                while (bits) {
-                    const uint32_t q = base + static_cast<uint32_t>(__builtin_ctz(bits));
-                    bits &= bits - 1;
-                    const int m = batch.count++;
+                const unsigned bits =
+                    static_cast<unsigned>(Bits(matters)) & (left >= kNearLanes ? 0xFu : (1u << left) - 1);
+                // Every lane is written and only those that matter are kept: no jump on the mask.
+                int m = batch.count;
+                for (uint32_t k = 0; k < kNearLanes; ++k) {
                     batch.i[m] = self;
-                    batch.j[m] = q;
-                    batch.px[m] = mx, batch.pz[m] = mz, batch.pvx[m] = mvx, batch.pvz[m] = mvz;
-                    batch.pr[m] = mr, batch.ps[m] = ms, batch.pp[m] = mp;
-                    batch.qx[m] = nearX_[q], batch.qz[m] = nearZ_[q], batch.qvx[m] = nearVx_[q];
-                    batch.qvz[m] = nearVz_[q], batch.qr[m] = nearRadius_[q], batch.qs[m] = nearSpeed_[q];
-                    batch.qp[m] = static_cast<float>(nearPriority_[q]);
-                    if (batch.count == kPairBatch) PushPairs(batch);
+                    batch.j[m] = base + k;
+                    m += static_cast<int>((bits >> k) & 1u);
                 }
+                batch.count = m;
+                if (m > kPairBatch - static_cast<int>(kNearLanes)) PushPairs(batch);
             }
         }
     }
