@@ -251,15 +251,17 @@ NavAgentId NavAgentSystem::Create(Vec3 position, const NavAgentParams& params) {
         params_.emplace_back();
         activeSlot_.push_back(-1);
         end_.emplace_back();
+        reads_.emplace_back();
         // After a Reserve, every agent slot brings a walker's room with it: however many of them walk
         // at once, a new walker finds its corridor ready.
         if (reservedPolys_ > 0 && corridors_.size() < generation_.size()) AddReservedCorridor();
     }
     hot_[a].flags = kAlive | kEnabled;
+    reads_[a].generation = generation_[a];
     status_[a] = NavPathStatus::Invalid;
     hot_[a].vel = {};
     hot_[a].yaw = 0;
-    hot_[a].remaining = 0;
+    reads_[a].remaining = 0;
     hot_[a].cornerFlags = 0;
     SetParams({a, generation_[a]}, params);
     Place(a, position);
@@ -273,6 +275,7 @@ void NavAgentSystem::Release(NavAgentId id) {
     uint32_t a = id.index;
     DropPath(a);
     hot_[a].flags = 0;
+    reads_[a].generation = 0;
     hot_[a].surface = -1;
     hot_[a].poly = 0;
     if (++generation_[a] == 0) generation_[a] = 1;  // 0 means "none"
@@ -503,7 +506,7 @@ void NavAgentSystem::DropPath(uint32_t a) {
     ReleaseCorridor(a);
     hot_[a].flags &= static_cast<uint8_t>(~kHasPath);
     hot_[a].vel = {};
-    hot_[a].remaining = 0;
+    reads_[a].remaining = 0;
     hot_[a].cornerFlags = 0;
 }
 
@@ -711,7 +714,7 @@ void NavAgentSystem::PlanCorners(uint32_t a, Corridor& c) {
         hot_[a].corner = c.target;
         hot_[a].cornerRest = 0;
         hot_[a].cornerFlags = kCornerEnd;
-        hot_[a].remaining = Dist2D(hot_[a].pos, c.target);
+        reads_[a].remaining = Dist2D(hot_[a].pos, c.target);
         return;
     }
     auto at = [&](int i) { return Vec3{v[i * 3], v[i * 3 + 1], v[i * 3 + 2]}; };
@@ -736,7 +739,7 @@ void NavAgentSystem::PlanCorners(uint32_t a, Corridor& c) {
     hot_[a].corner = chosen.pos;
     hot_[a].cornerRest = chosen.rest;
     hot_[a].cornerFlags = end ? kCornerEnd : 0;
-    hot_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
+    reads_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
 }
 
 void NavAgentSystem::RefreshCorner(uint32_t a, Corridor& c) {
@@ -1174,7 +1177,7 @@ void NavAgentSystem::Update(float dt) {
         // Found again at once, so that the distance read after this step is the path's.
         if (hot_[a].cornerFlags & (kCornerDue | kCornerReplan))
             RefreshCorner(a, corridors_[static_cast<size_t>(hot_[a].corridor)]);
-        hot_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
+        reads_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
         // Velocity is what was actually travelled, so a walker sliding along the coast slows down.
         hot_[a].vel = {(hot_[a].pos.x - from.x) / dt, 0, (hot_[a].pos.z - from.z) / dt};
         float vlen2 = hot_[a].vel.x * hot_[a].vel.x + hot_[a].vel.z * hot_[a].vel.z;

@@ -96,7 +96,7 @@ public:
         // Inline: the people read it for every walker every frame.
         if (!Live(id)) return 0;
         if (revision_ != navMesh_.Revision()) SyncSurface();
-        return hot_[id.index].remaining;
+        return reads_[id.index].remaining;
     }
     /// The destination of the last SetDestination (as requested), or the position without one.
     Vec3 Destination(NavAgentId id) const;
@@ -144,8 +144,7 @@ private:
     };
 
     bool Live(NavAgentId id) const {
-        return id.generation != 0 && id.index < generation_.size() &&
-               generation_[id.index] == id.generation && (hot_[id.index].flags & kAliveFlag);
+        return id.generation != 0 && id.index < reads_.size() && reads_[id.index].generation == id.generation;
     }
     void SyncSurface();
     bool Place(uint32_t a, Vec3 position);
@@ -192,7 +191,6 @@ private:
         Vec3 pos, vel;
         Vec3 corner;           // the corner a walker heads for (see RefreshCorner)
         float cornerRest = 0;  // [wu] path length beyond it
-        float remaining = 0;   // |pos - corner| + cornerRest, kept after every move
         float yaw = 0;
         uint32_t poly = 0;
         int32_t corridor = -1;
@@ -204,6 +202,14 @@ private:
     static_assert(sizeof(Hot) == 64);
     std::vector<Hot> hot_;
     std::vector<uint32_t> generation_;
+    // Per agent slot, what a check of an id and a read of the remaining distance need, apart from the
+    // records: the people read it for every walker every frame, and 8 bytes a slot stay in cache where
+    // the 64-byte records do not.
+    struct Reading {
+        uint32_t generation = 0;  // the slot's generation while an agent lives there, else 0
+        float remaining = 0;      // |pos - corner| + cornerRest, kept after every move
+    };
+    std::vector<Reading> reads_;
     std::vector<NavPathStatus> status_;
     std::vector<Vec3> destination_;
     std::vector<NavAgentParams> params_;
