@@ -90,6 +90,8 @@ constexpr float kSeparationWeight = 1.5f;
 constexpr float kAvoidWeight = 1.0f;
 // Candidates are sorted out this many at once; the cell-order arrays have that much room past the end.
 constexpr uint32_t kNearLanes = 4;
+// Walkers whose facings are worked out together, four at a time, after their moves.
+constexpr size_t kTurnBatch = 16;
 // Pairs gathered before the pair step runs over them four at a time.
 constexpr int kPairBatch = 128;
 // [wu^2] Slack on the squared miss distance when candidates on a collision course are sorted out: far
@@ -115,6 +117,7 @@ inline F4 operator*(F4 a, F4 b) { return {_mm_mul_ps(a.v, b.v)}; }
 inline F4 operator/(F4 a, F4 b) { return {_mm_div_ps(a.v, b.v)}; }
 inline F4 operator-(F4 a) { return {_mm_xor_ps(a.v, _mm_set1_ps(-0.0f))}; }
 inline F4 Sqrt(F4 a) { return {_mm_sqrt_ps(a.v)}; }
+inline F4 Abs(F4 a) { return {_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)}; }
 inline M4 operator<(F4 a, F4 b) { return {_mm_cmplt_ps(a.v, b.v)}; }
 inline M4 operator<=(F4 a, F4 b) { return {_mm_cmple_ps(a.v, b.v)}; }
 inline M4 operator>(F4 a, F4 b) { return {_mm_cmpgt_ps(a.v, b.v)}; }
@@ -148,6 +151,7 @@ inline F4 operator*(F4 a, F4 b) { return Lanes<F4>([&](int k) { return a.v[k] * 
 inline F4 operator/(F4 a, F4 b) { return Lanes<F4>([&](int k) { return a.v[k] / b.v[k]; }); }
 inline F4 operator-(F4 a) { return Lanes<F4>([&](int k) { return -a.v[k]; }); }
 inline F4 Sqrt(F4 a) { return Lanes<F4>([&](int k) { return std::sqrt(a.v[k]); }); }
+inline F4 Abs(F4 a) { return Lanes<F4>([&](int k) { return std::fabs(a.v[k]); }); }
 inline M4 operator<(F4 a, F4 b) { return Lanes<M4>([&](int k) { return a.v[k] < b.v[k]; }); }
 inline M4 operator<=(F4 a, F4 b) { return Lanes<M4>([&](int k) { return a.v[k] <= b.v[k]; }); }
 inline M4 operator>(F4 a, F4 b) { return Lanes<M4>([&](int k) { return a.v[k] > b.v[k]; }); }
@@ -191,15 +195,18 @@ const dtQueryFilter& WalkFilter() {
 
 // [Units: degrees] atan2(x, z), within 0.001 degrees: a polynomial for the arctangent on [0, 1] (max
 // error 1e-5 rad) folded into the octants, instead of a library call per walker per frame. Not for
-// (0, 0): walkers turn only while moving.
-float HeadingDegrees(float x, float z) {
-    const float ax = std::fabs(x), az = std::fabs(z);
-    const float t = std::min(ax, az) / std::max(ax, az);
-    const float s = t * t;
-    float r = t * (0.9998660f + s * (-0.3302995f + s * (0.1801410f + s * (-0.0851330f + s * 0.0208351f))));
-    if (ax > az) r = 0.5f * kPi - r;
-    if (z < 0) r = kPi - r;
-    return (x < 0 ? -r : r) * kRad2Deg;
+// (0, 0): walkers turn only while moving. Four walkers at a time.
+F4 HeadingDegrees(F4 x, F4 z) {
+    const F4 zero = Splat(0.0f);
+    const F4 ax = Abs(x), az = Abs(z);
+    const F4 lo = Select(az < ax, az, ax), hi = Select(ax < az, az, ax);  // std::min, std::max
+    const F4 t = lo / hi;
+    const F4 s = t * t;
+    F4 r = t * (Splat(0.9998660f) +
+                s * (Splat(-0.3302995f) + s * (Splat(0.1801410f) + s * (Splat(-0.0851330f) + s * Splat(0.0208351f)))));
+    r = Select(ax > az, Splat(0.5f * kPi) - r, r);
+    r = Select(z < zero, Splat(kPi) - r, r);
+    return Select(x < zero, -r, r) * Splat(kRad2Deg);
 }
 
 float TurnTowards(float current, float target, float maxStep) {
@@ -1101,96 +1108,106 @@ void NavAgentSystem::Update(float dt) {
 
     // 4. Integrate within the acceleration limit, move along the surface, turn, and see who arrived.
     std::fill_n(arrived_.begin(), n, uint8_t{0});
-    for (size_t j = 0; j < n; ++j) {
-        ahead(j);
-        if (j + kPrefetchAhead < n) __builtin_prefetch(&end_[walkOrder_[j + kPrefetchAhead]]);
-        const uint32_t a = walkOrder_[j];
-        const NavAgentParams& p = params_[a];
-        Vec3 des = desired_[j];
-        const Push push = walkerPush_[j];
-        if (push.x != 0 || push.z != 0) hot_[a].cornerFlags |= kCornerPushed;
-        des.x += push.x;
-        des.z += push.z;
-        const float len = std::sqrt(des.x * des.x + des.z * des.z);
-        if (len > p.speed && len > 0) des = des * (p.speed / len);
-        Vec3 v = hot_[a].vel;
-        float dvx = des.x - v.x, dvz = des.z - v.z;
-        float dv = std::sqrt(dvx * dvx + dvz * dvz);
-        float maxDv = p.acceleration * dt;
-        if (dv > maxDv) {
-            dvx *= maxDv / dv;
-            dvz *= maxDv / dv;
-        }
-        v.x += dvx;
-        v.z += dvz;
-        v.y = 0;
-
-        Vec3 from = hot_[a].pos;
-        Vec3 to{from.x + v.x * dt, from.y, from.z + v.z * dt};
-        float step = std::sqrt(v.x * v.x + v.z * v.z) * dt;
-        if (steerIsEnd_[j] && step >= steerDist_[j]) to = steer_[j];  // land on the end, do not overshoot
-
-        float result[3];
-        dtPolyRef visited[kMaxVisited];
-        int nvisited = 0;
-        dtNavMeshQuery* query = navMesh_.DetourQuery(hot_[a].surface);
-        // poly_ is the corridor's first polygon; a walker that stays in it leaves the corridor alone
-        // (most frames: the polygons are large), so its storage is touched only when it changes.
-        if ((StaysInPoly(hot_[a].surface, hot_[a].poly, to, result, visited, nvisited) ||
-             dtStatusSucceed(query->moveAlongSurface(hot_[a].poly, &from.x, &to.x, &WalkFilter(), result,
-                                                     visited, &nvisited, kMaxVisited))) &&
-            nvisited > 0) {
-            if (nvisited > 1 || visited[0] != hot_[a].poly) {
-                Corridor& c = corridors_[static_cast<size_t>(hot_[a].corridor)];
-                int cap = static_cast<int>(c.polys.size());
-                c.count = dtMergeCorridorStartMoved(c.polys.data(), c.count, cap, visited, nvisited);
-                if (hot_[a].poly != c.polys[0]) {
-                    // Off the line to its corner, the walker may see further from here: look again now.
-                    // On it, the corner is still the first in view, and the look waits for the corner.
-                    if (WanderedOffLine(hot_[a].cornerFlags, from, v, hot_[a].corner))
-                        hot_[a].cornerFlags |= kCornerDue;
-                    hot_[a].poly = c.polys[0];
-                    hot_[a].flatY = FlatHeight(hot_[a].surface, hot_[a].poly);
-                }
-                // A corridor full to the brim may have lost its end: plan it again from here.
-                if (c.count >= cap - 1) {
-                    Replan(a, c);
-                    hot_[a].cornerFlags |= kCornerReplan;
-                }
+    for (size_t j0 = 0; j0 < n; j0 += kTurnBatch) {
+        const size_t j1 = std::min(n, j0 + kTurnBatch);
+        float vx[kTurnBatch] = {}, vz[kTurnBatch] = {}, heading[kTurnBatch];
+        for (size_t j = j0; j < j1; ++j) {
+            ahead(j);
+            if (j + kPrefetchAhead < n) __builtin_prefetch(&end_[walkOrder_[j + kPrefetchAhead]]);
+            const uint32_t a = walkOrder_[j];
+            const NavAgentParams& p = params_[a];
+            Vec3 des = desired_[j];
+            const Push push = walkerPush_[j];
+            if (push.x != 0 || push.z != 0) hot_[a].cornerFlags |= kCornerPushed;
+            des.x += push.x;
+            des.z += push.z;
+            const float len = std::sqrt(des.x * des.x + des.z * des.z);
+            if (len > p.speed && len > 0) des = des * (p.speed / len);
+            Vec3 v = hot_[a].vel;
+            float dvx = des.x - v.x, dvz = des.z - v.z;
+            float dv = std::sqrt(dvx * dvx + dvz * dvz);
+            float maxDv = p.acceleration * dt;
+            if (dv > maxDv) {
+                dvx *= maxDv / dv;
+                dvz *= maxDv / dv;
             }
-            float h = result[1];
-            if (!std::isnan(hot_[a].flatY))
-                result[1] = hot_[a].flatY;
-            else if (dtStatusSucceed(query->getPolyHeight(hot_[a].poly, result, &h)))
-                result[1] = h;
-            hot_[a].pos = {result[0], result[1], result[2]};
-        }
-        if (!steerIsEnd_[j]) {
-            // A corner reached or passed (the walker crossed the line through it, square to the way
-            // it came) gives way to the next one.
-            const Vec3 s = steer_[j];
-            const float ux = s.x - from.x, uz = s.z - from.z, wx = s.x - hot_[a].pos.x,
-                        wz = s.z - hot_[a].pos.z;
-            if (ux * wx + uz * wz <= 0 || wx * wx + wz * wz < kMinCornerDistance * kMinCornerDistance)
-                hot_[a].cornerFlags |= kCornerDue;
-        }
-        // Found again at once, so that the distance read after this step is the path's.
-        if (hot_[a].cornerFlags & (kCornerDue | kCornerReplan))
-            RefreshCorner(a, corridors_[static_cast<size_t>(hot_[a].corridor)]);
-        reads_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
-        // Velocity is what was actually travelled, so a walker sliding along the coast slows down.
-        hot_[a].vel = {(hot_[a].pos.x - from.x) / dt, 0, (hot_[a].pos.z - from.z) / dt};
-        float vlen2 = hot_[a].vel.x * hot_[a].vel.x + hot_[a].vel.z * hot_[a].vel.z;
-        if (vlen2 > 1e-4f) {
-            float heading = HeadingDegrees(hot_[a].vel.x, hot_[a].vel.z);
-            hot_[a].yaw = TurnTowards(hot_[a].yaw, heading, p.angularSpeed * dt);
-        }
-        moved_.push_back(a);
-        movedPoses_.push_back({hot_[a].pos, hot_[a].yaw});
+            v.x += dvx;
+            v.z += dvz;
+            v.y = 0;
 
-        if (steerIsEnd_[j]) {
-            float left = Dist2D(hot_[a].pos, {end_[a].x, 0, end_[a].z});
-            if (left <= std::max(p.stoppingDistance, kArriveEpsilon)) arrived_[activeSlot_[a]] = 1;
+            Vec3 from = hot_[a].pos;
+            Vec3 to{from.x + v.x * dt, from.y, from.z + v.z * dt};
+            float step = std::sqrt(v.x * v.x + v.z * v.z) * dt;
+            if (steerIsEnd_[j] && step >= steerDist_[j]) to = steer_[j];  // land on the end, do not overshoot
+
+            float result[3];
+            dtPolyRef visited[kMaxVisited];
+            int nvisited = 0;
+            dtNavMeshQuery* query = navMesh_.DetourQuery(hot_[a].surface);
+            // poly_ is the corridor's first polygon; a walker that stays in it leaves the corridor alone
+            // (most frames: the polygons are large), so its storage is touched only when it changes.
+            if ((StaysInPoly(hot_[a].surface, hot_[a].poly, to, result, visited, nvisited) ||
+                 dtStatusSucceed(query->moveAlongSurface(hot_[a].poly, &from.x, &to.x, &WalkFilter(), result,
+                                                         visited, &nvisited, kMaxVisited))) &&
+                nvisited > 0) {
+                if (nvisited > 1 || visited[0] != hot_[a].poly) {
+                    Corridor& c = corridors_[static_cast<size_t>(hot_[a].corridor)];
+                    int cap = static_cast<int>(c.polys.size());
+                    c.count = dtMergeCorridorStartMoved(c.polys.data(), c.count, cap, visited, nvisited);
+                    if (hot_[a].poly != c.polys[0]) {
+                        // Off the line to its corner, the walker may see further from here: look again now.
+                        // On it, the corner is still the first in view, and the look waits for the corner.
+                        if (WanderedOffLine(hot_[a].cornerFlags, from, v, hot_[a].corner))
+                            hot_[a].cornerFlags |= kCornerDue;
+                        hot_[a].poly = c.polys[0];
+                        hot_[a].flatY = FlatHeight(hot_[a].surface, hot_[a].poly);
+                    }
+                    // A corridor full to the brim may have lost its end: plan it again from here.
+                    if (c.count >= cap - 1) {
+                        Replan(a, c);
+                        hot_[a].cornerFlags |= kCornerReplan;
+                    }
+                }
+                float h = result[1];
+                if (!std::isnan(hot_[a].flatY))
+                    result[1] = hot_[a].flatY;
+                else if (dtStatusSucceed(query->getPolyHeight(hot_[a].poly, result, &h)))
+                    result[1] = h;
+                hot_[a].pos = {result[0], result[1], result[2]};
+            }
+            if (!steerIsEnd_[j]) {
+                // A corner reached or passed (the walker crossed the line through it, square to the way
+                // it came) gives way to the next one.
+                const Vec3 s = steer_[j];
+                const float ux = s.x - from.x, uz = s.z - from.z, wx = s.x - hot_[a].pos.x,
+                            wz = s.z - hot_[a].pos.z;
+                if (ux * wx + uz * wz <= 0 || wx * wx + wz * wz < kMinCornerDistance * kMinCornerDistance)
+                    hot_[a].cornerFlags |= kCornerDue;
+            }
+            // Found again at once, so that the distance read after this step is the path's.
+            if (hot_[a].cornerFlags & (kCornerDue | kCornerReplan))
+                RefreshCorner(a, corridors_[static_cast<size_t>(hot_[a].corridor)]);
+            reads_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
+            // Velocity is what was actually travelled, so a walker sliding along the coast slows down.
+            hot_[a].vel = {(hot_[a].pos.x - from.x) / dt, 0, (hot_[a].pos.z - from.z) / dt};
+            vx[j - j0] = hot_[a].vel.x;
+            vz[j - j0] = hot_[a].vel.z;
+            moved_.push_back(a);
+            movedPoses_.push_back({hot_[a].pos, 0});  // the facing after the batch's
+
+            if (steerIsEnd_[j]) {
+                float left = Dist2D(hot_[a].pos, {end_[a].x, 0, end_[a].z});
+                if (left <= std::max(p.stoppingDistance, kArriveEpsilon)) arrived_[activeSlot_[a]] = 1;
+            }
+        }
+        // The facings of a batch of walkers four at a time: the arctangent's chain of multiplications
+        // is the longest of a walker's step, and side by side they overlap.
+        for (size_t c = 0; c < j1 - j0; c += kNearLanes) Store(heading + c, HeadingDegrees(Load(vx + c), Load(vz + c)));
+        for (size_t j = j0; j < j1; ++j) {
+            const uint32_t a = walkOrder_[j];
+            const float x = vx[j - j0], z = vz[j - j0];
+            if (x * x + z * z > 1e-4f) hot_[a].yaw = TurnTowards(hot_[a].yaw, heading[j - j0], params_[a].angularSpeed * dt);
+            movedPoses_[j].yaw = hot_[a].yaw;
         }
     }
 
