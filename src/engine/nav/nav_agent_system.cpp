@@ -1111,34 +1111,53 @@ void NavAgentSystem::Update(float dt) {
     for (size_t j0 = 0; j0 < n; j0 += kTurnBatch) {
         const size_t j1 = std::min(n, j0 + kTurnBatch);
         float vx[kTurnBatch] = {}, vz[kTurnBatch] = {}, heading[kTurnBatch];
+        // The new velocities and where the steps end, four walkers at a time: the wanted velocity with the
+        // push, held to the top speed, reached within the acceleration.
+        float desX[kTurnBatch] = {}, desZ[kTurnBatch] = {}, velX[kTurnBatch] = {}, velZ[kTurnBatch] = {};
+        float posX[kTurnBatch] = {}, posZ[kTurnBatch] = {}, top[kTurnBatch] = {}, accel[kTurnBatch] = {};
+        float toX[kTurnBatch], toZ[kTurnBatch], steps[kTurnBatch];
         for (size_t j = j0; j < j1; ++j) {
             ahead(j);
+            const uint32_t a = walkOrder_[j];
+            const size_t c = j - j0;
+            desX[c] = desired_[j].x + walkerPush_[j].x;
+            desZ[c] = desired_[j].z + walkerPush_[j].z;
+            velX[c] = hot_[a].vel.x, velZ[c] = hot_[a].vel.z;
+            posX[c] = hot_[a].pos.x, posZ[c] = hot_[a].pos.z;
+            top[c] = params_[a].speed, accel[c] = params_[a].acceleration;
+        }
+        for (size_t c = 0; c < j1 - j0; c += kNearLanes) {
+            F4 dx = Load(desX + c), dz = Load(desZ + c);
+            const F4 speed = Load(top + c), len = Sqrt(dx * dx + dz * dz);
+            const M4 fast = (len > speed) & (len > Splat(0.0f));
+            const F4 k = speed / len;
+            dx = Select(fast, dx * k, dx);
+            dz = Select(fast, dz * k, dz);
+            const F4 v0x = Load(velX + c), v0z = Load(velZ + c);
+            F4 dvx = dx - v0x, dvz = dz - v0z;
+            const F4 dv = Sqrt(dvx * dvx + dvz * dvz), maxDv = Load(accel + c) * Splat(dt);
+            const M4 hard = dv > maxDv;
+            const F4 r = maxDv / dv;
+            dvx = Select(hard, dvx * r, dvx);
+            dvz = Select(hard, dvz * r, dvz);
+            const F4 v1x = v0x + dvx, v1z = v0z + dvz;
+            Store(vx + c, v1x);
+            Store(vz + c, v1z);
+            Store(toX + c, Load(posX + c) + v1x * Splat(dt));
+            Store(toZ + c, Load(posZ + c) + v1z * Splat(dt));
+            Store(steps + c, Sqrt(v1x * v1x + v1z * v1z) * Splat(dt));
+        }
+        for (size_t j = j0; j < j1; ++j) {
             if (j + kPrefetchAhead < n) __builtin_prefetch(&end_[walkOrder_[j + kPrefetchAhead]]);
             const uint32_t a = walkOrder_[j];
+            const size_t c = j - j0;
             const NavAgentParams& p = params_[a];
-            Vec3 des = desired_[j];
             const Push push = walkerPush_[j];
             if (push.x != 0 || push.z != 0) hot_[a].cornerFlags |= kCornerPushed;
-            des.x += push.x;
-            des.z += push.z;
-            const float len = std::sqrt(des.x * des.x + des.z * des.z);
-            if (len > p.speed && len > 0) des = des * (p.speed / len);
-            Vec3 v = hot_[a].vel;
-            float dvx = des.x - v.x, dvz = des.z - v.z;
-            float dv = std::sqrt(dvx * dvx + dvz * dvz);
-            float maxDv = p.acceleration * dt;
-            if (dv > maxDv) {
-                dvx *= maxDv / dv;
-                dvz *= maxDv / dv;
-            }
-            v.x += dvx;
-            v.z += dvz;
-            v.y = 0;
-
+            const Vec3 v{vx[c], 0, vz[c]};
             Vec3 from = hot_[a].pos;
-            Vec3 to{from.x + v.x * dt, from.y, from.z + v.z * dt};
-            float step = std::sqrt(v.x * v.x + v.z * v.z) * dt;
-            if (steerIsEnd_[j] && step >= steerDist_[j]) to = steer_[j];  // land on the end, do not overshoot
+            Vec3 to{toX[c], from.y, toZ[c]};
+            if (steerIsEnd_[j] && steps[c] >= steerDist_[j]) to = steer_[j];  // land on the end, do not overshoot
 
             float result[3];
             dtPolyRef visited[kMaxVisited];
