@@ -10,6 +10,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 static_assert(std::is_same_v<dtPolyRef, uint32_t>, "corridors store 32-bit Detour polygon references");
@@ -57,6 +61,8 @@ constexpr size_t kReservedCorners = 32;
 constexpr size_t kCornerSlack = 16;
 // How many walkers ahead the frame step asks for a walker's records.
 constexpr size_t kPrefetchAhead = 8;
+// The walker phases go in slot order when at least one agent in this many walks (see Update).
+constexpr size_t kSlotOrderShare = 4;
 // Corners fetched when a walker's next corner is found again: the start point plus the next two turns.
 constexpr int kSteerCorners = 3;
 // A walker's next corner is found again every this many frames (staggered by slot, so each frame
@@ -71,6 +77,9 @@ constexpr float kCornerMatch = 1e-3f;
 constexpr int kCornerSearch = 4;
 constexpr float kHeadingStraight = 0.999f;  // cosine of the angle between velocity and corner
 constexpr int kMaxVisited = 16;
+// [wu] A step's end this far inside every edge of its polygon, or outside one, is told in or out from
+// the edges' lines; closer to an edge, Detour's own test decides.
+constexpr float kEdgeMargin = 1e-3f;
 constexpr float kMinCornerDistance = 0.01f;
 constexpr float kArriveEpsilon = 0.01f;
 // Local avoidance among walkers: a grid of cells at least 2 wu wide, looked up 3 x 3 around each walker.
@@ -79,12 +88,82 @@ constexpr float kPersonalSpace = 0.2f;  // Gap kept beyond the two radii.
 constexpr float kHorizon = 1.0f;        // [s] How far ahead a coming collision is avoided.
 constexpr float kSeparationWeight = 1.5f;
 constexpr float kAvoidWeight = 1.0f;
-constexpr uint32_t kPickBatch = 64;  // neighbour candidates sorted out at a time
 // Candidates are sorted out this many at once; the cell-order arrays have that much room past the end.
 constexpr uint32_t kNearLanes = 4;
+// Walkers whose facings are worked out together, four at a time, after their moves.
+constexpr size_t kTurnBatch = 16;
+// Pairs gathered before the pair step runs over them four at a time.
+constexpr int kPairBatch = 128;
 // [wu^2] Slack on the squared miss distance when candidates on a collision course are sorted out: far
-// more than the rounding of the division-free test, so that no pair AvoidPair acts on is left out.
+// more than the rounding of the division-free test, so that no pair the pair step acts on is left out.
 constexpr float kCourseMargin = 1e-2f;
+
+// Four lanes of floats for avoidance, with a mask per lane. Every operation is the IEEE one of the
+// scalar code (no fused multiply-add, no reciprocal estimate), so a lane gives the scalar result bit
+// for bit: the pair step can run four pairs at once and push exactly as it did one pair at a time.
+#if defined(__SSE2__)
+struct F4 {
+    __m128 v;
+};
+struct M4 {
+    __m128 v;
+};
+inline F4 Splat(float x) { return {_mm_set1_ps(x)}; }
+inline F4 Load(const float* p) { return {_mm_loadu_ps(p)}; }
+inline void Store(float* p, F4 a) { _mm_storeu_ps(p, a.v); }
+inline F4 operator+(F4 a, F4 b) { return {_mm_add_ps(a.v, b.v)}; }
+inline F4 operator-(F4 a, F4 b) { return {_mm_sub_ps(a.v, b.v)}; }
+inline F4 operator*(F4 a, F4 b) { return {_mm_mul_ps(a.v, b.v)}; }
+inline F4 operator/(F4 a, F4 b) { return {_mm_div_ps(a.v, b.v)}; }
+inline F4 operator-(F4 a) { return {_mm_xor_ps(a.v, _mm_set1_ps(-0.0f))}; }
+inline F4 Sqrt(F4 a) { return {_mm_sqrt_ps(a.v)}; }
+inline F4 Abs(F4 a) { return {_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)}; }
+inline M4 operator<(F4 a, F4 b) { return {_mm_cmplt_ps(a.v, b.v)}; }
+inline M4 operator<=(F4 a, F4 b) { return {_mm_cmple_ps(a.v, b.v)}; }
+inline M4 operator>(F4 a, F4 b) { return {_mm_cmpgt_ps(a.v, b.v)}; }
+inline M4 operator>=(F4 a, F4 b) { return {_mm_cmpge_ps(a.v, b.v)}; }
+inline M4 operator==(F4 a, F4 b) { return {_mm_cmpeq_ps(a.v, b.v)}; }
+inline M4 operator&(M4 a, M4 b) { return {_mm_and_ps(a.v, b.v)}; }
+inline M4 operator|(M4 a, M4 b) { return {_mm_or_ps(a.v, b.v)}; }
+inline M4 operator!(M4 a) { return {_mm_xor_ps(a.v, _mm_castsi128_ps(_mm_set1_epi32(-1)))}; }
+inline F4 Select(M4 m, F4 a, F4 b) { return {_mm_or_ps(_mm_and_ps(m.v, a.v), _mm_andnot_ps(m.v, b.v))}; }
+inline F4 Keep(M4 m, F4 a) { return {_mm_and_ps(m.v, a.v)}; }  // +0 where the mask is off
+inline int Bits(M4 m) { return _mm_movemask_ps(m.v); }
+#else
+struct F4 {
+    float v[4];
+};
+struct M4 {
+    bool v[4];
+};
+template <class R, class Op>
+inline R Lanes(Op op) {
+    R r;
+    for (int k = 0; k < 4; ++k) r.v[k] = op(k);
+    return r;
+}
+inline F4 Splat(float x) { return Lanes<F4>([&](int) { return x; }); }
+inline F4 Load(const float* p) { return Lanes<F4>([&](int k) { return p[k]; }); }
+inline void Store(float* p, F4 a) { std::copy_n(a.v, 4, p); }
+inline F4 operator+(F4 a, F4 b) { return Lanes<F4>([&](int k) { return a.v[k] + b.v[k]; }); }
+inline F4 operator-(F4 a, F4 b) { return Lanes<F4>([&](int k) { return a.v[k] - b.v[k]; }); }
+inline F4 operator*(F4 a, F4 b) { return Lanes<F4>([&](int k) { return a.v[k] * b.v[k]; }); }
+inline F4 operator/(F4 a, F4 b) { return Lanes<F4>([&](int k) { return a.v[k] / b.v[k]; }); }
+inline F4 operator-(F4 a) { return Lanes<F4>([&](int k) { return -a.v[k]; }); }
+inline F4 Sqrt(F4 a) { return Lanes<F4>([&](int k) { return std::sqrt(a.v[k]); }); }
+inline F4 Abs(F4 a) { return Lanes<F4>([&](int k) { return std::fabs(a.v[k]); }); }
+inline M4 operator<(F4 a, F4 b) { return Lanes<M4>([&](int k) { return a.v[k] < b.v[k]; }); }
+inline M4 operator<=(F4 a, F4 b) { return Lanes<M4>([&](int k) { return a.v[k] <= b.v[k]; }); }
+inline M4 operator>(F4 a, F4 b) { return Lanes<M4>([&](int k) { return a.v[k] > b.v[k]; }); }
+inline M4 operator>=(F4 a, F4 b) { return Lanes<M4>([&](int k) { return a.v[k] >= b.v[k]; }); }
+inline M4 operator==(F4 a, F4 b) { return Lanes<M4>([&](int k) { return a.v[k] == b.v[k]; }); }
+inline M4 operator&(M4 a, M4 b) { return Lanes<M4>([&](int k) { return a.v[k] && b.v[k]; }); }
+inline M4 operator|(M4 a, M4 b) { return Lanes<M4>([&](int k) { return a.v[k] || b.v[k]; }); }
+inline M4 operator!(M4 a) { return Lanes<M4>([&](int k) { return !a.v[k]; }); }
+inline F4 Select(M4 m, F4 a, F4 b) { return Lanes<F4>([&](int k) { return m.v[k] ? a.v[k] : b.v[k]; }); }
+inline F4 Keep(M4 m, F4 a) { return Lanes<F4>([&](int k) { return m.v[k] ? a.v[k] : 0.0f; }); }
+inline int Bits(M4 m) { return m.v[0] | m.v[1] << 1 | m.v[2] << 2 | m.v[3] << 3; }
+#endif
 
 // Whether a walker may have left the straight line to its corner since the corner was found: it was
 // pushed, or it is not yet heading straight at it (turning within its acceleration after a corner).
@@ -116,15 +195,18 @@ const dtQueryFilter& WalkFilter() {
 
 // [Units: degrees] atan2(x, z), within 0.001 degrees: a polynomial for the arctangent on [0, 1] (max
 // error 1e-5 rad) folded into the octants, instead of a library call per walker per frame. Not for
-// (0, 0): walkers turn only while moving.
-float HeadingDegrees(float x, float z) {
-    const float ax = std::fabs(x), az = std::fabs(z);
-    const float t = std::min(ax, az) / std::max(ax, az);
-    const float s = t * t;
-    float r = t * (0.9998660f + s * (-0.3302995f + s * (0.1801410f + s * (-0.0851330f + s * 0.0208351f))));
-    if (ax > az) r = 0.5f * kPi - r;
-    if (z < 0) r = kPi - r;
-    return (x < 0 ? -r : r) * kRad2Deg;
+// (0, 0): walkers turn only while moving. Four walkers at a time.
+F4 HeadingDegrees(F4 x, F4 z) {
+    const F4 zero = Splat(0.0f);
+    const F4 ax = Abs(x), az = Abs(z);
+    const F4 lo = Select(az < ax, az, ax), hi = Select(ax < az, az, ax);  // std::min, std::max
+    const F4 t = lo / hi;
+    const F4 s = t * t;
+    F4 r = t * (Splat(0.9998660f) +
+                s * (Splat(-0.3302995f) + s * (Splat(0.1801410f) + s * (Splat(-0.0851330f) + s * Splat(0.0208351f)))));
+    r = Select(ax > az, Splat(0.5f * kPi) - r, r);
+    r = Select(z < zero, Splat(kPi) - r, r);
+    return Select(x < zero, -r, r) * Splat(kRad2Deg);
 }
 
 float TurnTowards(float current, float target, float maxStep) {
@@ -145,6 +227,7 @@ NavAgentSystem::NavAgentSystem(NavMesh& navMesh)
       straightScratch_(kMaxStraight * 3),
       straightFlagScratch_(kMaxStraight) {
     static_assert(kAlive == kAliveFlag);
+    BuildPolyEdges();
 }
 
 NavAgentSystem::~NavAgentSystem() = default;
@@ -175,15 +258,17 @@ NavAgentId NavAgentSystem::Create(Vec3 position, const NavAgentParams& params) {
         params_.emplace_back();
         activeSlot_.push_back(-1);
         end_.emplace_back();
+        reads_.emplace_back();
         // After a Reserve, every agent slot brings a walker's room with it: however many of them walk
         // at once, a new walker finds its corridor ready.
         if (reservedPolys_ > 0 && corridors_.size() < generation_.size()) AddReservedCorridor();
     }
     hot_[a].flags = kAlive | kEnabled;
+    reads_[a].generation = generation_[a];
     status_[a] = NavPathStatus::Invalid;
     hot_[a].vel = {};
     hot_[a].yaw = 0;
-    hot_[a].remaining = 0;
+    reads_[a].remaining = 0;
     hot_[a].cornerFlags = 0;
     SetParams({a, generation_[a]}, params);
     Place(a, position);
@@ -197,6 +282,7 @@ void NavAgentSystem::Release(NavAgentId id) {
     uint32_t a = id.index;
     DropPath(a);
     hot_[a].flags = 0;
+    reads_[a].generation = 0;
     hot_[a].surface = -1;
     hot_[a].poly = 0;
     if (++generation_[a] == 0) generation_[a] = 1;  // 0 means "none"
@@ -211,6 +297,7 @@ void NavAgentSystem::SyncSurface() {
     bool removed = removalRevision_ != navMesh_.RemovalRevision();
     revision_ = navMesh_.Revision();
     removalRevision_ = navMesh_.RemovalRevision();
+    BuildPolyEdges();
     for (uint32_t a = 0; a < generation_.size(); ++a) {
         if (!(hot_[a].flags & kAlive)) continue;
         if (removed) {
@@ -243,16 +330,74 @@ bool NavAgentSystem::Place(uint32_t a, Vec3 position) {
     return true;
 }
 
+void NavAgentSystem::BuildPolyEdges() {
+    polyEdges_.resize(static_cast<size_t>(navMesh_.SurfaceCount()));
+    for (int s = 0; s < navMesh_.SurfaceCount(); ++s) {
+        const dtNavMesh* mesh = navMesh_.DetourMesh(s);
+        SurfaceEdges& se = polyEdges_[static_cast<size_t>(s)];
+        se.tileBase.assign(static_cast<size_t>(mesh->getMaxTiles()), 0);
+        se.polys.clear();
+        for (int t = 0; t < mesh->getMaxTiles(); ++t) {
+            const dtMeshTile* tile = mesh->getTile(t);
+            if (!tile->header) continue;
+            se.tileBase[static_cast<size_t>(t)] = static_cast<uint32_t>(se.polys.size());
+            for (int i = 0; i < tile->header->polyCount; ++i) se.polys.push_back(MakePolyEdges(*tile, tile->polys[i]));
+        }
+    }
+}
+
+NavAgentSystem::PolyEdges NavAgentSystem::MakePolyEdges(const dtMeshTile& tile, const dtPoly& poly) {
+    PolyEdges e;
+    const int n = poly.vertCount;
+    if (poly.getType() != DT_POLYTYPE_GROUND || n < 3) return e;
+    auto x = [&](int i) { return static_cast<double>(tile.verts[poly.verts[i % n] * 3]); };
+    auto z = [&](int i) { return static_cast<double>(tile.verts[poly.verts[i % n] * 3 + 2]); };
+    double area2 = 0;
+    for (int i = 0; i < n; ++i) area2 += x(i) * z(i + 1) - x(i + 1) * z(i);
+    if (area2 == 0) return e;
+    const double turn = area2 > 0 ? 1.0 : -1.0;
+    for (int i = 0; i < n; ++i) {
+        const double ex = x(i + 1) - x(i), ez = z(i + 1) - z(i), len = std::hypot(ex, ez);
+        if (len < 1e-6) return e;
+        const double nx = -ez / len * turn, nz = ex / len * turn, c = nx * x(i) + nz * z(i);
+        // Only a convex polygon is the meet of its edges' inner sides.
+        for (int k = 0; k < n; ++k)
+            if (nx * x(k) + nz * z(k) - c < -1e-6) return e;
+        e.nx[i] = static_cast<float>(nx);
+        e.nz[i] = static_cast<float>(nz);
+        e.c[i] = static_cast<float>(c);
+    }
+    e.usable = true;
+    return e;
+}
+
 bool NavAgentSystem::StaysInPoly(int surface, uint32_t poly, Vec3 to, float* result, uint32_t* visited,
                                  int& nvisited) const {
     // What moveAlongSurface answers when the step ends inside the polygon it starts in (most steps,
-    // the polygons being large), without setting up its search.
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* p = nullptr;
-    navMesh_.DetourMesh(surface)->getTileAndPolyByRefUnsafe(poly, &tile, &p);
-    float verts[DT_VERTS_PER_POLYGON * 3];
-    for (int i = 0; i < p->vertCount; ++i) std::copy_n(&tile->verts[p->verts[i] * 3], 3, verts + i * 3);
-    if (!dtPointInPolygon(&to.x, verts, p->vertCount)) return false;
+    // the polygons being large), without setting up its search. Detour's crossing test decides; a point
+    // further than kEdgeMargin inside every edge, or outside one, gets its answer from the edges' lines
+    // alone (their rounding is a thousandth of the margin, so the answer is the crossing test's).
+    const dtNavMesh* mesh = navMesh_.DetourMesh(surface);
+    unsigned int salt = 0, it = 0, ip = 0;
+    mesh->decodePolyId(poly, salt, it, ip);
+    const SurfaceEdges& se = polyEdges_[static_cast<size_t>(surface)];
+    const PolyEdges& e = se.polys[se.tileBase[it] + ip];
+    bool decided = false;
+    if (e.usable) {
+        const F4 px = Splat(to.x), pz = Splat(to.z), margin = Splat(kEdgeMargin);
+        const F4 d0 = Load(e.nx) * px + Load(e.nz) * pz - Load(e.c);
+        const F4 d1 = Load(e.nx + 4) * px + Load(e.nz + 4) * pz - Load(e.c + 4);
+        if (Bits((d0 <= -margin) | (d1 <= -margin))) return false;
+        decided = (Bits((d0 >= margin) & (d1 >= margin)) == 0xF);
+    }
+    if (!decided) {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* p = nullptr;
+        mesh->getTileAndPolyByRefUnsafe(poly, &tile, &p);
+        float verts[DT_VERTS_PER_POLYGON * 3];
+        for (int i = 0; i < p->vertCount; ++i) std::copy_n(&tile->verts[p->verts[i] * 3], 3, verts + i * 3);
+        if (!dtPointInPolygon(&to.x, verts, p->vertCount)) return false;
+    }
     std::copy_n(&to.x, 3, result);
     visited[0] = poly;
     nvisited = 1;
@@ -289,6 +434,8 @@ void NavAgentSystem::EnsureWalkerCapacity(size_t n) {
     arrived_.resize(cap);
     hashKey_.resize(cap);
     sorted_.resize(cap);
+    walkOrder_.resize(cap);
+    orderOf_.resize(cap);
     walkerNear_.resize(cap);
     for (auto* v : {&nearX_, &nearZ_, &nearVx_, &nearVz_, &nearRadius_, &nearSpeed_, &pushX_, &pushZ_})
         v->resize(cap + kNearLanes);
@@ -366,7 +513,7 @@ void NavAgentSystem::DropPath(uint32_t a) {
     ReleaseCorridor(a);
     hot_[a].flags &= static_cast<uint8_t>(~kHasPath);
     hot_[a].vel = {};
-    hot_[a].remaining = 0;
+    reads_[a].remaining = 0;
     hot_[a].cornerFlags = 0;
 }
 
@@ -574,7 +721,7 @@ void NavAgentSystem::PlanCorners(uint32_t a, Corridor& c) {
         hot_[a].corner = c.target;
         hot_[a].cornerRest = 0;
         hot_[a].cornerFlags = kCornerEnd;
-        hot_[a].remaining = Dist2D(hot_[a].pos, c.target);
+        reads_[a].remaining = Dist2D(hot_[a].pos, c.target);
         return;
     }
     auto at = [&](int i) { return Vec3{v[i * 3], v[i * 3 + 1], v[i * 3 + 2]}; };
@@ -599,7 +746,7 @@ void NavAgentSystem::PlanCorners(uint32_t a, Corridor& c) {
     hot_[a].corner = chosen.pos;
     hot_[a].cornerRest = chosen.rest;
     hot_[a].cornerFlags = end ? kCornerEnd : 0;
-    hot_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
+    reads_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
 }
 
 void NavAgentSystem::RefreshCorner(uint32_t a, Corridor& c) {
@@ -646,8 +793,9 @@ void NavAgentSystem::Replan(uint32_t a, Corridor& c) {
 
 // ---- Avoidance between two walkers ----
 
-// Inlined into the avoidance loop: it runs for a few pairs of every walker.
-[[gnu::always_inline]] inline void NavAgentSystem::AvoidPair(uint32_t i, uint32_t j) {
+// One pair at a time: what PushPairs does four at a time, and what it leaves to this for the rare pairs
+// on top of each other or meeting head on.
+void NavAgentSystem::AvoidPair(uint32_t i, uint32_t j) {
     // Indices in cell order. The geometry is the same seen from either side, mirrored; each walker
     // weighs it by its own speed and by how much it gives way.
     struct Side {
@@ -717,6 +865,88 @@ void NavAgentSystem::Replan(uint32_t a, Corridor& c) {
     }
 }
 
+// The pairs that passed the test, with what the pair step reads of both sides, in the order they were
+// found: the pushes are summed in that order, as when each pair was stepped as soon as it was found.
+struct NavAgentSystem::PairBatch {
+    int count = 0;
+    uint32_t i[kPairBatch + kNearLanes], j[kPairBatch + kNearLanes];  // cell order
+    // What each pair adds to the pushes of its two walkers: separation, then avoidance.
+    float sepIx[kPairBatch + kNearLanes], sepIz[kPairBatch + kNearLanes];
+    float sepJx[kPairBatch + kNearLanes], sepJz[kPairBatch + kNearLanes];
+    float avIx[kPairBatch + kNearLanes], avIz[kPairBatch + kNearLanes];
+    float avJx[kPairBatch + kNearLanes], avJz[kPairBatch + kNearLanes];
+    uint8_t special[kPairBatch + kNearLanes];  // on top of each other or head on: stepped by AvoidPair itself
+};
+
+void NavAgentSystem::PushPairs(PairBatch& b) {
+    // AvoidPair four pairs at a time, in the same operations.
+    // Lanes past the count take the last pair again.
+    for (int m = b.count; m % static_cast<int>(kNearLanes) != 0; ++m) b.i[m] = b.i[m - 1], b.j[m] = b.j[m - 1];
+    for (int m = 0; m < b.count; m += static_cast<int>(kNearLanes)) {
+        const uint32_t* is = b.i + m;
+        const uint32_t* js = b.j + m;
+        auto gather = [](const std::vector<float>& f, const uint32_t* k) {
+            const float lanes[4] = {f[k[0]], f[k[1]], f[k[2]], f[k[3]]};
+            return Load(lanes);
+        };
+        auto gatherInt = [](const std::vector<int32_t>& f, const uint32_t* k) {
+            const float lanes[4] = {static_cast<float>(f[k[0]]), static_cast<float>(f[k[1]]),
+                                    static_cast<float>(f[k[2]]), static_cast<float>(f[k[3]])};
+            return Load(lanes);
+        };
+        const F4 px = gather(nearX_, is), pz = gather(nearZ_, is), pvx = gather(nearVx_, is), pvz = gather(nearVz_, is);
+        const F4 qx = gather(nearX_, js), qz = gather(nearZ_, js), qvx = gather(nearVx_, js), qvz = gather(nearVz_, js);
+        const F4 ps = gather(nearSpeed_, is), qs = gather(nearSpeed_, js);
+        const F4 pp = gatherInt(nearPriority_, is), qp = gatherInt(nearPriority_, js);
+        const F4 yieldP = Select(pp > qp, Splat(1.0f), Select(pp == qp, Splat(0.5f), Splat(0.0f)));
+        const F4 yieldQ = Splat(1.0f) - yieldP;
+        const F4 rx = qx - px, rz = qz - pz;
+        const F4 d2 = rx * rx + rz * rz;
+        const F4 minDist = (gather(nearRadius_, is) + gather(nearRadius_, js)) + Splat(kPersonalSpace);
+        const F4 minDist2 = minDist * minDist;
+        const M4 apart = d2 < minDist2;
+        const F4 d = Sqrt(d2);
+        const F4 ux = -rx / d, uz = -rz / d;
+        const F4 ws = (minDist - d) / minDist * Splat(kSeparationWeight);
+        Store(b.sepIx + m, Keep(apart, ux * ws * ps * yieldP));
+        Store(b.sepIz + m, Keep(apart, uz * ws * ps * yieldP));
+        Store(b.sepJx + m, Keep(apart, ux * ws * qs * yieldQ));
+        Store(b.sepJz + m, Keep(apart, uz * ws * qs * yieldQ));
+        const F4 wx = pvx - qvx, wz = pvz - qvz;
+        const F4 w2 = wx * wx + wz * wz;
+        const F4 closing = rx * wx + rz * wz;
+        const F4 t = closing / w2;
+        const F4 sx = rx - wx * t, sz = rz - wz * t;
+        const F4 sd2 = sx * sx + sz * sz;
+        const M4 coming = (w2 >= Splat(1e-6f)) & (closing > Splat(0.0f)) & (t < Splat(kHorizon)) & (sd2 < minDist2);
+        const F4 sd = Sqrt(sd2);
+        const F4 wa = (minDist - sd) / minDist * (Splat(1.0f) - t / Splat(kHorizon)) * Splat(kAvoidWeight);
+        const F4 nx = sx / sd, nz = sz / sd;
+        Store(b.avIx + m, Keep(coming, -(nx * wa * ps * yieldP)));
+        Store(b.avIz + m, Keep(coming, -(nz * wa * ps * yieldP)));
+        Store(b.avJx + m, Keep(coming, nx * wa * qs * yieldQ));
+        Store(b.avJz + m, Keep(coming, nz * wa * qs * yieldQ));
+        const int special = Bits((apart & !(d > Splat(1e-4f))) | (coming & !(sd > Splat(1e-3f))));
+        for (int k = 0; k < 4; ++k) b.special[m + k] = static_cast<uint8_t>((special >> k) & 1);
+    }
+    for (int m = 0; m < b.count; ++m) {
+        const uint32_t i = b.i[m], j = b.j[m];
+        if (b.special[m]) {
+            AvoidPair(i, j);
+            continue;
+        }
+        pushX_[i] += b.sepIx[m];
+        pushZ_[i] += b.sepIz[m];
+        pushX_[j] -= b.sepJx[m];
+        pushZ_[j] -= b.sepJz[m];
+        pushX_[i] += b.avIx[m];
+        pushZ_[i] += b.avIz[m];
+        pushX_[j] += b.avJx[m];
+        pushZ_[j] += b.avJz[m];
+    }
+    b.count = 0;
+}
+
 // ---- The frame step ----
 
 void NavAgentSystem::Update(float dt) {
@@ -728,11 +958,22 @@ void NavAgentSystem::Update(float dt) {
     const size_t n = active_.size();
     if (n == 0) return;
 
-    // Walkers are visited in the order they started walking, scattered over the slots: each phase asks
-    // for the records a few walkers ahead of the one it works on.
-    auto ahead = [&](size_t k) {
-        if (k + kPrefetchAhead < n) {
-            const uint32_t b = active_[k + kPrefetchAhead];
+    // The walker phases visit the walkers in slot order when they are many, so that the records stream
+    // from memory; each walker moves on its own there, so the order changes nothing (avoidance keeps
+    // the active list's). Few walkers among many agents go in the active list's order: looking through
+    // every slot would cost the standing agents something per frame.
+    const size_t slots = activeSlot_.size();
+    if (n * kSlotOrderShare >= slots) {
+        size_t j = 0;
+        for (uint32_t a = 0; a < slots; ++a)
+            if (activeSlot_[a] >= 0) walkOrder_[j++] = a;
+    } else {
+        std::copy_n(active_.begin(), n, walkOrder_.begin());
+    }
+    // Each walker phase asks for the records a few walkers ahead of the one it works on.
+    auto ahead = [&](size_t j) {
+        if (j + kPrefetchAhead < n) {
+            const uint32_t b = walkOrder_[j + kPrefetchAhead];
             __builtin_prefetch(&hot_[b]);
             __builtin_prefetch(&params_[b]);
         }
@@ -741,9 +982,11 @@ void NavAgentSystem::Update(float dt) {
     // 1. Corners: the next point each walker heads for, and the velocity it wants; what avoidance reads
     //    of each walker is copied out here, while its records are at hand, and the walkers' box taken.
     float minX = hot_[active_[0]].pos.x, maxX = minX, minZ = hot_[active_[0]].pos.z, maxZ = minZ;
-    for (size_t k = 0; k < n; ++k) {
-        ahead(k);
-        uint32_t a = active_[k];
+    for (size_t j = 0; j < n; ++j) {
+        ahead(j);
+        const uint32_t a = walkOrder_[j];
+        const size_t k = static_cast<size_t>(activeSlot_[a]);
+        orderOf_[k] = static_cast<uint32_t>(j);
         const NavAgentParams& p = params_[a];
         if ((frame_ + a) % kCornerRefreshFrames == 0 &&
             WanderedOffLine(hot_[a].cornerFlags, hot_[a].pos, hot_[a].vel, hot_[a].corner))
@@ -751,17 +994,16 @@ void NavAgentSystem::Update(float dt) {
         const Vec3 steer = hot_[a].corner;
         const bool isEnd = hot_[a].cornerFlags & kCornerEnd;
         float dist = Dist2D(steer, hot_[a].pos);
-        steer_[k] = steer;
-        steerIsEnd_[k] = isEnd;
-        steerDist_[k] = dist;
-        arrived_[k] = 0;
+        steer_[j] = steer;
+        steerIsEnd_[j] = isEnd;
+        steerDist_[j] = dist;
         float speed = p.speed;
         if (isEnd && p.autoBraking) {
             // Brake so as to stop at the stopping distance: v = sqrt(2 a d).
             float d = std::max(0.0f, dist - p.stoppingDistance);
             speed = std::min(speed, std::sqrt(2.0f * p.acceleration * d) + 0.05f);
         }
-        desired_[k] = dist > 1e-5f ? Vec3{(steer.x - hot_[a].pos.x) / dist * speed, 0,
+        desired_[j] = dist > 1e-5f ? Vec3{(steer.x - hot_[a].pos.x) / dist * speed, 0,
                                           (steer.z - hot_[a].pos.z) / dist * speed}
                                    : Vec3{};
         const Vec3 q = hot_[a].pos;
@@ -816,6 +1058,7 @@ void NavAgentSystem::Update(float dt) {
     //    its own cell and the next cell of its row (one run), and the three cells of the next row.
     std::fill_n(pushX_.begin(), n, 0.0f);
     std::fill_n(pushZ_.begin(), n, 0.0f);
+    PairBatch batch{};
     for (uint32_t self = 0; self < n; ++self) {
         const float mx = nearX_[self], mz = nearZ_[self], mvx = nearVx_[self], mvz = nearVz_[self];
         const float mr = nearRadius_[self];
@@ -824,142 +1067,166 @@ void NavAgentSystem::Update(float dt) {
         uint32_t runs[2][2] = {{self + 1, bucketStart_[cz * gw + x1 + 1]}, {0, 0}};
         if (cz + 1 < gh)
             runs[1][0] = bucketStart_[(cz + 1) * gw + x0], runs[1][1] = bucketStart_[(cz + 1) * gw + x1 + 1];
-        uint32_t pick[kPickBatch];
-        uint32_t matters[kPickBatch];
+        const F4 px = Splat(mx), pz = Splat(mz), pvx = Splat(mvx), pvz = Splat(mvz), pr = Splat(mr);
         for (const auto& run : runs) {
-            for (uint32_t base = run[0]; base < run[1]; base += kPickBatch) {
-                // Most walkers of the cells around are too far, or neither too close nor on a collision
-                // course: they are sorted out without a jump or a division, and only the rest are
-                // looked at in full. The test lets through every pair AvoidPair would act on (a
-                // collision course is taken with a margin over its rounding), so the pushes are the
-                // same as if every pair within reach were looked at.
-                const uint32_t end = std::min<uint32_t>(run[1], base + kPickBatch);
-                const uint32_t count = end - base;
-                // Whole vectors: the lanes past the run read the padding or walkers of other cells and
-                // are masked off, so that the short runs of a cell or three are not left to scalar code.
-                const uint32_t lanes = (count + kNearLanes - 1) / kNearLanes * kNearLanes;
-                const float* xs = &nearX_[base];
-                const float* zs = &nearZ_[base];
-                const float* vxs = &nearVx_[base];
-                const float* vzs = &nearVz_[base];
-                const float* radii = &nearRadius_[base];
-                for (uint32_t k = 0; k < lanes; ++k) {
-                    const float rx = xs[k] - mx, rz = zs[k] - mz;
-                    const float d2 = rx * rx + rz * rz;
-                    const float minDist = mr + radii[k] + kPersonalSpace;  // as AvoidPair rounds it
-                    const float minDist2 = minDist * minDist;
-                    const float wx = mvx - vxs[k], wz = mvz - vzs[k];
-                    const float w2 = wx * wx + wz * wz;
-                    const float closing = rx * wx + rz * wz;
-                    // Closest approach within the horizon nearer than minDist: |r|^2 - closing^2 / w^2.
-                    // Bitwise, not short-circuit: the loop stays free of jumps and runs as vector code.
-                    const bool coming = (w2 >= 1e-6f) & (closing > 0) & (closing < w2 * kHorizon) &
-                                        (d2 * w2 - closing * closing < (minDist2 + kCourseMargin) * w2);
-                    matters[k] = (k < count) & (d2 <= kHashCell * kHashCell) & ((d2 < minDist2) | coming);
+            // Most walkers of the cells around are too far, or neither too close nor on a collision
+            // course: they are sorted out four at a time without a jump or a division, and only the rest
+            // go to the pair step. The test lets through every pair the pair step would act on (a
+            // collision course is taken with a margin over its rounding), so the pushes are the same as
+            // if every pair within reach were looked at. Lanes past the run read the padding or walkers
+            // of other cells and are masked off.
+            for (uint32_t base = run[0]; base < run[1]; base += kNearLanes) {
+                const F4 rx = Load(&nearX_[base]) - px, rz = Load(&nearZ_[base]) - pz;
+                const F4 d2 = rx * rx + rz * rz;
+                const F4 minDist = (pr + Load(&nearRadius_[base])) + Splat(kPersonalSpace);  // as the pair step
+                const F4 minDist2 = minDist * minDist;
+                const F4 wx = pvx - Load(&nearVx_[base]), wz = pvz - Load(&nearVz_[base]);
+                const F4 w2 = wx * wx + wz * wz;
+                const F4 closing = rx * wx + rz * wz;
+                // Closest approach within the horizon nearer than minDist: |r|^2 - closing^2 / w^2.
+                const M4 coming = (w2 >= Splat(1e-6f)) & (closing > Splat(0.0f)) & (closing < w2 * Splat(kHorizon)) &
+                                  (d2 * w2 - closing * closing < (minDist2 + Splat(kCourseMargin)) * w2);
+                const M4 matters = (d2 <= Splat(kHashCell * kHashCell)) & ((d2 < minDist2) | coming);
+                const uint32_t left = run[1] - base;
+                const unsigned bits =
+                    static_cast<unsigned>(Bits(matters)) & (left >= kNearLanes ? 0xFu : (1u << left) - 1);
+                // Every lane is written and only those that matter are kept: no jump on the mask.
+                int m = batch.count;
+                for (uint32_t k = 0; k < kNearLanes; ++k) {
+                    batch.i[m] = self;
+                    batch.j[m] = base + k;
+                    m += static_cast<int>((bits >> k) & 1u);
                 }
-                int picked = 0;
-                for (uint32_t k = 0; k < count; ++k) {
-                    pick[picked] = base + k;
-                    picked += matters[k];
-                }
-                for (int i = 0; i < picked; ++i) AvoidPair(self, pick[i]);
+                batch.count = m;
+                if (m > kPairBatch - static_cast<int>(kNearLanes)) PushPairs(batch);
             }
         }
     }
-    // The pushes back in walker order, for the move.
-    for (uint32_t s = 0; s < n; ++s) walkerPush_[sorted_[s]] = {pushX_[s], pushZ_[s]};
+    PushPairs(batch);
+    // The pushes back in the order of the walker phases, for the move.
+    for (uint32_t s = 0; s < n; ++s) walkerPush_[orderOf_[sorted_[s]]] = {pushX_[s], pushZ_[s]};
 
     // 4. Integrate within the acceleration limit, move along the surface, turn, and see who arrived.
-    for (size_t k = 0; k < n; ++k) {
-        ahead(k);
-        if (k + kPrefetchAhead < n) __builtin_prefetch(&end_[active_[k + kPrefetchAhead]]);
-        uint32_t a = active_[k];
-        const NavAgentParams& p = params_[a];
-        Vec3 des = desired_[k];
-        const Push push = walkerPush_[k];
-        if (push.x != 0 || push.z != 0) hot_[a].cornerFlags |= kCornerPushed;
-        des.x += push.x;
-        des.z += push.z;
-        const float len = std::sqrt(des.x * des.x + des.z * des.z);
-        if (len > p.speed && len > 0) des = des * (p.speed / len);
-        Vec3 v = hot_[a].vel;
-        float dvx = des.x - v.x, dvz = des.z - v.z;
-        float dv = std::sqrt(dvx * dvx + dvz * dvz);
-        float maxDv = p.acceleration * dt;
-        if (dv > maxDv) {
-            dvx *= maxDv / dv;
-            dvz *= maxDv / dv;
+    std::fill_n(arrived_.begin(), n, uint8_t{0});
+    for (size_t j0 = 0; j0 < n; j0 += kTurnBatch) {
+        const size_t j1 = std::min(n, j0 + kTurnBatch);
+        float vx[kTurnBatch] = {}, vz[kTurnBatch] = {}, heading[kTurnBatch];
+        // The new velocities and where the steps end, four walkers at a time: the wanted velocity with the
+        // push, held to the top speed, reached within the acceleration.
+        float desX[kTurnBatch] = {}, desZ[kTurnBatch] = {}, velX[kTurnBatch] = {}, velZ[kTurnBatch] = {};
+        float posX[kTurnBatch] = {}, posZ[kTurnBatch] = {}, top[kTurnBatch] = {}, accel[kTurnBatch] = {};
+        float toX[kTurnBatch], toZ[kTurnBatch], steps[kTurnBatch];
+        for (size_t j = j0; j < j1; ++j) {
+            ahead(j);
+            const uint32_t a = walkOrder_[j];
+            const size_t c = j - j0;
+            desX[c] = desired_[j].x + walkerPush_[j].x;
+            desZ[c] = desired_[j].z + walkerPush_[j].z;
+            velX[c] = hot_[a].vel.x, velZ[c] = hot_[a].vel.z;
+            posX[c] = hot_[a].pos.x, posZ[c] = hot_[a].pos.z;
+            top[c] = params_[a].speed, accel[c] = params_[a].acceleration;
         }
-        v.x += dvx;
-        v.z += dvz;
-        v.y = 0;
+        for (size_t c = 0; c < j1 - j0; c += kNearLanes) {
+            F4 dx = Load(desX + c), dz = Load(desZ + c);
+            const F4 speed = Load(top + c), len = Sqrt(dx * dx + dz * dz);
+            const M4 fast = (len > speed) & (len > Splat(0.0f));
+            const F4 k = speed / len;
+            dx = Select(fast, dx * k, dx);
+            dz = Select(fast, dz * k, dz);
+            const F4 v0x = Load(velX + c), v0z = Load(velZ + c);
+            F4 dvx = dx - v0x, dvz = dz - v0z;
+            const F4 dv = Sqrt(dvx * dvx + dvz * dvz), maxDv = Load(accel + c) * Splat(dt);
+            const M4 hard = dv > maxDv;
+            const F4 r = maxDv / dv;
+            dvx = Select(hard, dvx * r, dvx);
+            dvz = Select(hard, dvz * r, dvz);
+            const F4 v1x = v0x + dvx, v1z = v0z + dvz;
+            Store(vx + c, v1x);
+            Store(vz + c, v1z);
+            Store(toX + c, Load(posX + c) + v1x * Splat(dt));
+            Store(toZ + c, Load(posZ + c) + v1z * Splat(dt));
+            Store(steps + c, Sqrt(v1x * v1x + v1z * v1z) * Splat(dt));
+        }
+        for (size_t j = j0; j < j1; ++j) {
+            if (j + kPrefetchAhead < n) __builtin_prefetch(&end_[walkOrder_[j + kPrefetchAhead]]);
+            const uint32_t a = walkOrder_[j];
+            const size_t c = j - j0;
+            const NavAgentParams& p = params_[a];
+            const Push push = walkerPush_[j];
+            if (push.x != 0 || push.z != 0) hot_[a].cornerFlags |= kCornerPushed;
+            const Vec3 v{vx[c], 0, vz[c]};
+            Vec3 from = hot_[a].pos;
+            Vec3 to{toX[c], from.y, toZ[c]};
+            if (steerIsEnd_[j] && steps[c] >= steerDist_[j]) to = steer_[j];  // land on the end, do not overshoot
 
-        Vec3 from = hot_[a].pos;
-        Vec3 to{from.x + v.x * dt, from.y, from.z + v.z * dt};
-        float step = std::sqrt(v.x * v.x + v.z * v.z) * dt;
-        if (steerIsEnd_[k] && step >= steerDist_[k]) to = steer_[k];  // land on the end, do not overshoot
-
-        float result[3];
-        dtPolyRef visited[kMaxVisited];
-        int nvisited = 0;
-        dtNavMeshQuery* query = navMesh_.DetourQuery(hot_[a].surface);
-        // poly_ is the corridor's first polygon; a walker that stays in it leaves the corridor alone
-        // (most frames: the polygons are large), so its storage is touched only when it changes.
-        if ((StaysInPoly(hot_[a].surface, hot_[a].poly, to, result, visited, nvisited) ||
-             dtStatusSucceed(query->moveAlongSurface(hot_[a].poly, &from.x, &to.x, &WalkFilter(), result,
-                                                     visited, &nvisited, kMaxVisited))) &&
-            nvisited > 0) {
-            if (nvisited > 1 || visited[0] != hot_[a].poly) {
-                Corridor& c = corridors_[static_cast<size_t>(hot_[a].corridor)];
-                int cap = static_cast<int>(c.polys.size());
-                c.count = dtMergeCorridorStartMoved(c.polys.data(), c.count, cap, visited, nvisited);
-                if (hot_[a].poly != c.polys[0]) {
-                    // Off the line to its corner, the walker may see further from here: look again now.
-                    // On it, the corner is still the first in view, and the look waits for the corner.
-                    if (WanderedOffLine(hot_[a].cornerFlags, from, v, hot_[a].corner))
-                        hot_[a].cornerFlags |= kCornerDue;
-                    hot_[a].poly = c.polys[0];
-                    hot_[a].flatY = FlatHeight(hot_[a].surface, hot_[a].poly);
+            float result[3];
+            dtPolyRef visited[kMaxVisited];
+            int nvisited = 0;
+            dtNavMeshQuery* query = navMesh_.DetourQuery(hot_[a].surface);
+            // poly_ is the corridor's first polygon; a walker that stays in it leaves the corridor alone
+            // (most frames: the polygons are large), so its storage is touched only when it changes.
+            if ((StaysInPoly(hot_[a].surface, hot_[a].poly, to, result, visited, nvisited) ||
+                 dtStatusSucceed(query->moveAlongSurface(hot_[a].poly, &from.x, &to.x, &WalkFilter(), result,
+                                                         visited, &nvisited, kMaxVisited))) &&
+                nvisited > 0) {
+                if (nvisited > 1 || visited[0] != hot_[a].poly) {
+                    Corridor& c = corridors_[static_cast<size_t>(hot_[a].corridor)];
+                    int cap = static_cast<int>(c.polys.size());
+                    c.count = dtMergeCorridorStartMoved(c.polys.data(), c.count, cap, visited, nvisited);
+                    if (hot_[a].poly != c.polys[0]) {
+                        // Off the line to its corner, the walker may see further from here: look again now.
+                        // On it, the corner is still the first in view, and the look waits for the corner.
+                        if (WanderedOffLine(hot_[a].cornerFlags, from, v, hot_[a].corner))
+                            hot_[a].cornerFlags |= kCornerDue;
+                        hot_[a].poly = c.polys[0];
+                        hot_[a].flatY = FlatHeight(hot_[a].surface, hot_[a].poly);
+                    }
+                    // A corridor full to the brim may have lost its end: plan it again from here.
+                    if (c.count >= cap - 1) {
+                        Replan(a, c);
+                        hot_[a].cornerFlags |= kCornerReplan;
+                    }
                 }
-                // A corridor full to the brim may have lost its end: plan it again from here.
-                if (c.count >= cap - 1) {
-                    Replan(a, c);
-                    hot_[a].cornerFlags |= kCornerReplan;
-                }
+                float h = result[1];
+                if (!std::isnan(hot_[a].flatY))
+                    result[1] = hot_[a].flatY;
+                else if (dtStatusSucceed(query->getPolyHeight(hot_[a].poly, result, &h)))
+                    result[1] = h;
+                hot_[a].pos = {result[0], result[1], result[2]};
             }
-            float h = result[1];
-            if (!std::isnan(hot_[a].flatY))
-                result[1] = hot_[a].flatY;
-            else if (dtStatusSucceed(query->getPolyHeight(hot_[a].poly, result, &h)))
-                result[1] = h;
-            hot_[a].pos = {result[0], result[1], result[2]};
-        }
-        if (!steerIsEnd_[k]) {
-            // A corner reached or passed (the walker crossed the line through it, square to the way
-            // it came) gives way to the next one.
-            const Vec3 s = steer_[k];
-            const float ux = s.x - from.x, uz = s.z - from.z, wx = s.x - hot_[a].pos.x,
-                        wz = s.z - hot_[a].pos.z;
-            if (ux * wx + uz * wz <= 0 || wx * wx + wz * wz < kMinCornerDistance * kMinCornerDistance)
-                hot_[a].cornerFlags |= kCornerDue;
-        }
-        // Found again at once, so that the distance read after this step is the path's.
-        if (hot_[a].cornerFlags & (kCornerDue | kCornerReplan))
-            RefreshCorner(a, corridors_[static_cast<size_t>(hot_[a].corridor)]);
-        hot_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
-        // Velocity is what was actually travelled, so a walker sliding along the coast slows down.
-        hot_[a].vel = {(hot_[a].pos.x - from.x) / dt, 0, (hot_[a].pos.z - from.z) / dt};
-        float vlen2 = hot_[a].vel.x * hot_[a].vel.x + hot_[a].vel.z * hot_[a].vel.z;
-        if (vlen2 > 1e-4f) {
-            float heading = HeadingDegrees(hot_[a].vel.x, hot_[a].vel.z);
-            hot_[a].yaw = TurnTowards(hot_[a].yaw, heading, p.angularSpeed * dt);
-        }
-        moved_.push_back(a);
-        movedPoses_.push_back({hot_[a].pos, hot_[a].yaw});
+            if (!steerIsEnd_[j]) {
+                // A corner reached or passed (the walker crossed the line through it, square to the way
+                // it came) gives way to the next one.
+                const Vec3 s = steer_[j];
+                const float ux = s.x - from.x, uz = s.z - from.z, wx = s.x - hot_[a].pos.x,
+                            wz = s.z - hot_[a].pos.z;
+                if (ux * wx + uz * wz <= 0 || wx * wx + wz * wz < kMinCornerDistance * kMinCornerDistance)
+                    hot_[a].cornerFlags |= kCornerDue;
+            }
+            // Found again at once, so that the distance read after this step is the path's.
+            if (hot_[a].cornerFlags & (kCornerDue | kCornerReplan))
+                RefreshCorner(a, corridors_[static_cast<size_t>(hot_[a].corridor)]);
+            reads_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
+            // Velocity is what was actually travelled, so a walker sliding along the coast slows down.
+            hot_[a].vel = {(hot_[a].pos.x - from.x) / dt, 0, (hot_[a].pos.z - from.z) / dt};
+            vx[j - j0] = hot_[a].vel.x;
+            vz[j - j0] = hot_[a].vel.z;
+            moved_.push_back(a);
+            movedPoses_.push_back({hot_[a].pos, 0});  // the facing after the batch's
 
-        if (steerIsEnd_[k]) {
-            float left = Dist2D(hot_[a].pos, {end_[a].x, 0, end_[a].z});
-            if (left <= std::max(p.stoppingDistance, kArriveEpsilon)) arrived_[k] = 1;
+            if (steerIsEnd_[j]) {
+                float left = Dist2D(hot_[a].pos, {end_[a].x, 0, end_[a].z});
+                if (left <= std::max(p.stoppingDistance, kArriveEpsilon)) arrived_[activeSlot_[a]] = 1;
+            }
+        }
+        // The facings of a batch of walkers four at a time: the arctangent's chain of multiplications
+        // is the longest of a walker's step, and side by side they overlap.
+        for (size_t c = 0; c < j1 - j0; c += kNearLanes) Store(heading + c, HeadingDegrees(Load(vx + c), Load(vz + c)));
+        for (size_t j = j0; j < j1; ++j) {
+            const uint32_t a = walkOrder_[j];
+            const float x = vx[j - j0], z = vz[j - j0];
+            if (x * x + z * z > 1e-4f) hot_[a].yaw = TurnTowards(hot_[a].yaw, heading[j - j0], params_[a].angularSpeed * dt);
+            movedPoses_[j].yaw = hot_[a].yaw;
         }
     }
 

@@ -11,6 +11,9 @@
 #include "engine/core/math.h"
 #include "engine/nav/nav_mesh.h"
 
+struct dtMeshTile;
+struct dtPoly;
+
 namespace engine {
 
 /// Result of planning a path, kept until the next SetDestination.
@@ -93,7 +96,7 @@ public:
         // Inline: the people read it for every walker every frame.
         if (!Live(id)) return 0;
         if (revision_ != navMesh_.Revision()) SyncSurface();
-        return hot_[id.index].remaining;
+        return reads_[id.index].remaining;
     }
     /// The destination of the last SetDestination (as requested), or the position without one.
     Vec3 Destination(NavAgentId id) const;
@@ -141,12 +144,23 @@ private:
     };
 
     bool Live(NavAgentId id) const {
-        return id.generation != 0 && id.index < generation_.size() &&
-               generation_[id.index] == id.generation && (hot_[id.index].flags & kAliveFlag);
+        return id.generation != 0 && id.index < reads_.size() && reads_[id.index].generation == id.generation;
     }
     void SyncSurface();
     bool Place(uint32_t a, Vec3 position);
     float FlatHeight(int surface, uint32_t poly) const;
+    // A polygon's edges as lines (inward unit normal n and n·p on the line, padded with lines no point
+    // is near), so that a step well inside or outside it is told without Detour's crossing test.
+    struct PolyEdges {
+        float nx[8] = {}, nz[8] = {}, c[8] = {-1e30f, -1e30f, -1e30f, -1e30f, -1e30f, -1e30f, -1e30f, -1e30f};
+        bool usable = false;  // convex with no zero-length edge; otherwise the crossing test decides
+    };
+    struct SurfaceEdges {
+        std::vector<uint32_t> tileBase;  // index of a tile's first polygon in polys
+        std::vector<PolyEdges> polys;
+    };
+    void BuildPolyEdges();
+    static PolyEdges MakePolyEdges(const dtMeshTile& tile, const dtPoly& poly);
     bool StaysInPoly(int surface, uint32_t poly, Vec3 to, float* result, uint32_t* visited,
                      int& nvisited) const;
     void Activate(uint32_t a);
@@ -162,6 +176,8 @@ private:
     void RefreshCorner(uint32_t a, Corridor& c);
     void Replan(uint32_t a, Corridor& c);
     void AvoidPair(uint32_t i, uint32_t j);
+    struct PairBatch;
+    void PushPairs(PairBatch& b);
 
     static constexpr uint8_t kAliveFlag = 1;  // the first of the agent flags
     NavMesh& navMesh_;
@@ -175,7 +191,6 @@ private:
         Vec3 pos, vel;
         Vec3 corner;           // the corner a walker heads for (see RefreshCorner)
         float cornerRest = 0;  // [wu] path length beyond it
-        float remaining = 0;   // |pos - corner| + cornerRest, kept after every move
         float yaw = 0;
         uint32_t poly = 0;
         int32_t corridor = -1;
@@ -187,6 +202,14 @@ private:
     static_assert(sizeof(Hot) == 64);
     std::vector<Hot> hot_;
     std::vector<uint32_t> generation_;
+    // Per agent slot, what a check of an id and a read of the remaining distance need, apart from the
+    // records: the people read it for every walker every frame, and 8 bytes a slot stay in cache where
+    // the 64-byte records do not.
+    struct Reading {
+        uint32_t generation = 0;  // the slot's generation while an agent lives there, else 0
+        float remaining = 0;      // |pos - corner| + cornerRest, kept after every move
+    };
+    std::vector<Reading> reads_;
     std::vector<NavPathStatus> status_;
     std::vector<Vec3> destination_;
     std::vector<NavAgentParams> params_;
@@ -203,8 +226,13 @@ private:
     std::vector<int32_t> freeCorridors_;
     size_t reservedPolys_ = 0;  // room of a reserved corridor (0 before Reserve: corridors grow as planned)
 
-    // Per walker (index into active_), sized ahead so that Update never grows them.
+    // Per walker, sized ahead so that Update never grows them. active_ is the walkers' slots in the
+    // order they started walking: avoidance sums its pushes in that order. walkOrder_ is the order the
+    // walker phases visit them in (slot order when they are many, so that the records stream from
+    // memory), orderOf_ each walker's place there; steer_ to steerIsEnd_ and walkerPush_ are in that
+    // order, arrived_ and walkerNear_ in active_'s.
     std::vector<uint32_t> active_;
+    std::vector<uint32_t> walkOrder_, orderOf_;
     std::vector<Vec3> steer_, desired_;
     std::vector<float> steerDist_;
     std::vector<uint8_t> steerIsEnd_, arrived_;
@@ -224,10 +252,11 @@ private:
     struct Push {
         float x, z;
     };
-    std::vector<Push> walkerPush_;  // the same, back in walker order for the move
+    std::vector<Push> walkerPush_;  // the same, back in walkOrder_'s order for the move
     std::vector<uint32_t> moved_;
     std::vector<MovedPose> movedPoses_;
 
+    std::vector<SurfaceEdges> polyEdges_;  // by surface, rebuilt when the navmesh changes
     std::vector<uint32_t> pathScratch_;
     std::vector<float> straightScratch_;  // a whole straight path, before it goes into its corridor
     std::vector<unsigned char> straightFlagScratch_;

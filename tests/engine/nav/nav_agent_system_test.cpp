@@ -415,6 +415,38 @@ TEST_F(NavAgentSystemTest, SameCallsGiveTheSameWalk) {
     EXPECT_EQ(run(agents_), run(other));
 }
 
+TEST_F(NavAgentSystemTest, AfterTheMeshIsReplacedWalksAreThoseOfANewSystem) {
+    // The west island again without its lake: other polygons over the same ground. A system that knew
+    // the old polygons must walk the new ones exactly as one that never saw them.
+    engine::LevelGround plain;
+    plain.id = "plain";
+    plain.minX = -150, plain.minZ = -150, plain.maxX = -110, plain.maxZ = -110;
+    engine::GroundPolygon square;
+    square.outer = {{-150, -150}, {-110, -150}, {-110, -110}, {-150, -110}};
+    square.triangles = {0, 1, 2, 0, 2, 3};
+    plain.polygons = {square};
+    const NavMeshData plainData = BuildNavMeshData(plain);
+    agents_.Release(agents_.Create(navtest::kWestInland));  // it has looked at the old polygons
+    mesh_.RemoveAllNavMeshData();
+    mesh_.AddNavMeshData(plainData);
+    auto run = [&](NavAgentSystem& sys) {
+        std::vector<NavAgentId> ids;
+        for (int i = 0; i < 40; ++i)
+            ids.push_back(sys.Create({-146.0f + (i % 8) * 4.5f, 0, -146.0f + (i / 8) * 1.5f}));
+        for (int i = 0; i < 40; ++i)  // across where the lake was, crossing each other
+            sys.SetDestination(ids[i], {-114.0f - (i % 8) * 4.5f, 0, -114.0f - (i / 8) * 1.5f});
+        std::vector<Vec3> out;
+        for (int f = 0; f < 900; ++f) {
+            sys.Update(kDt);
+            for (auto id : ids) out.push_back(sys.Position(id));
+        }
+        EXPECT_EQ(sys.WalkingCount(), 0u) << "every walker arrived";
+        return out;
+    };
+    NavAgentSystem fresh{mesh_};
+    EXPECT_EQ(run(agents_), run(fresh));
+}
+
 // ---- The frame step must not touch the heap ----
 
 TEST_F(NavAgentSystemTest, UpdateAllocatesNothing) {
