@@ -152,9 +152,9 @@ public:
     /// ContextPath, "/", then the key; made again only once the data folder or the context changed, so
     /// that a value saved at every birth allocates nothing.
     const std::string& Path() const {
-        if (myPathStamp != PathStamp()) {
+        if (const uint64_t stamp = PathStamp(); myPathStamp != stamp) {
             myPath = ContextPath() + "/" + id;
-            myPathStamp = PathStamp();
+            myPathStamp = stamp;
         }
         return myPath;
     }

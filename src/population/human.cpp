@@ -222,7 +222,6 @@ void Human::StartNewLife() {
     ReturnBirthBubble();
     hot_->partner.Reset();
     parents_ = {};
-    mateFather_.Reset();
     rec_->mateFather.Reset();
     babyFather_.Reset();
     r.pregnant = false;

@@ -313,7 +313,6 @@ private:
     // One life: what the per-frame pass does not read.
     Gene gene_;
     std::array<engine::Ref<Human>, 2> parents_;
-    engine::Ref<Human> mateFather_;  // the partner of the running mating
     engine::Ref<Human> babyFather_;  // of the running pregnancy (none for a magic one)
     engine::tween::TweenHandle jump_, matingBounce_, bellyTween_;
     // Leased effects, each given back once by whoever ends it first (its animation, a death, a new life).

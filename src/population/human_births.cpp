@@ -143,7 +143,6 @@ void Human::Mate() {
     if (hot_->timers & PersonRecord::kMating) ReturnHearts(mateHearts_, false);
     hot_->state = State::Mating;
     p->hot_->state = State::Mating;
-    mateFather_ = engine::Ref<Human>(p);
     rec_->mateFather = p;
     rec_->heartsX = rec_->heartsZ = std::numeric_limits<float>::quiet_NaN();
     LeaseHearts(mateHearts_);
@@ -160,7 +159,7 @@ void Human::MatingStep(float now) {
         EndMating(false);
         return;
     }
-    const Human* f = mateFather_.Get();
+    const Human* f = rec_->mateFather.Get();
     MoveMatingHearts((transform().position() + (f ? f->transform().position() : transform().position())) * 0.5f);
     if (TimerDue(rec_->mateStart, rec_->mateDuration, now)) EndMating(true);
 }
@@ -175,8 +174,7 @@ void Human::MoveMatingHearts(Vec3 mid) {
 
 void Human::EndMating(bool completed) {
     hot_->timers &= static_cast<uint8_t>(~PersonRecord::kMating);
-    const engine::Ref<Human> father = mateFather_;
-    mateFather_.Reset();
+    const engine::Ref<Human> father(rec_->mateFather.Get());
     rec_->mateFather.Reset();
     if (!completed) {
         ReturnHearts(mateHearts_, false);

@@ -106,7 +106,7 @@ struct PersonRecord {
     int32_t timerFrame = 0;  // frame in which the latest timer started: none is checked in it
     float growStart = 0, growDuration = 0;
     float mateStart = 0, mateDuration = 0;
-    PersonLink mateFather;   // the partner the running mating started with
+    PersonLink mateFather;   // the partner the running mating started with (the baby's father)
     float heartsX = 0, heartsZ = 0;  // where the mating's last step put the couple's midpoint (NaN: not yet)
     float spellStart = 0;
     float birthStart = 0, birthDuration = 0;
@@ -130,8 +130,7 @@ public:
     PersonHot& HotOf(const PersonRecord& record) { return chunks_[record.slot / kChunk]->hot[record.slot % kChunk]; }
     /// The person a link names, or null once its component is gone.
     Human* Resolve(PersonLink link) const {
-        return link.slot_ < lives_.size() && lives_[link.slot_] == link.life_ ? chunks_[link.slot_ / kChunk]->humans[link.slot_ % kChunk]
-                                                                             : nullptr;
+        return Alive(link) ? chunks_[link.slot_ / kChunk]->humans[link.slot_ % kChunk] : nullptr;
     }
     /// Whether the person a link names still has its component (the mating's check of its partner).
     bool Alive(PersonLink link) const { return link.slot_ < lives_.size() && lives_[link.slot_] == link.life_; }
@@ -175,8 +174,9 @@ private:
     void Prefetch(size_t at, int32_t loadFactor) const;
     /// Whether the person `link` names is alive and names the person in `slot` as its partner.
     bool LinkedBack(PersonLink link, uint32_t slot) const {
-        return Alive(link) && chunks_[link.slot_ / kChunk]->hot[link.slot_ % kChunk].partner.slot_ == slot &&
-               chunks_[link.slot_ / kChunk]->hot[link.slot_ % kChunk].partner.life_ == lives_[slot];
+        if (!Alive(link)) return false;
+        const PersonLink back = chunks_[link.slot_ / kChunk]->hot[link.slot_ % kChunk].partner;
+        return back.slot_ == slot && back.life_ == lives_[slot];
     }
     const engine::Transform* TransformIn(uint32_t slot) const { return chunks_[slot / kChunk]->transforms[slot % kChunk]; }
     bool QuietDate(const Chunk& chunk, uint32_t slot, const PersonHot& r) const;
