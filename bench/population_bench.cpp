@@ -118,13 +118,15 @@ public:
         for (Human* h : area_.People()) agents_.push_back(h->agent());
         // Times the navigation step inside the frame: one callback before the Navigation's, one after.
         engine::EngineLoop& loop = area_.loop();
+        // The people's pass runs in the Simulation phase before this callback, registered after it.
+        loop.AddPhaseCallback(engine::LoopPhase::Simulation, [this] { peopleEnd_ = Clock::now(); });
         loop.AddPhaseCallback(engine::LoopPhase::Tweens, [this] { navStart_ = Clock::now(); });
         loop.AddPhaseCallback(engine::LoopPhase::Navigation, [this] { navEnd_ = Clock::now(); });
     }
 
     /// One frame of the game; the mirror crowd follows, outside the timing of our frame.
     struct Frame {
-        double ms, navMs, crowdMs;
+        double ms, peopleMs, navMs, crowdMs;
         size_t allocations;
     };
     /// Puts every founding person's agent into one plain dtCrowd where it stands now; from here on each
@@ -147,7 +149,7 @@ public:
             crowd_->Update(kDt);
             c1 = Clock::now();
         }
-        return {Ms(t1 - t0), Ms(navEnd_ - navStart_), Ms(c1 - c0), allocations};
+        return {Ms(t1 - t0), Ms(peopleEnd_ - t0), Ms(navEnd_ - navStart_), Ms(c1 - c0), allocations};
     }
 
     int Alive() { return static_cast<int>(area_.People().size()); }
@@ -171,7 +173,7 @@ private:
 
     size_t allocations0_ = 0, bytes0_ = 0;
     bench::SettledFrance area_;
-    Clock::time_point navStart_, navEnd_;
+    Clock::time_point peopleEnd_, navStart_, navEnd_;
     std::vector<engine::NavMeshAgent*> agents_;
     std::unique_ptr<MirrorCrowd> crowd_;
 };
@@ -195,13 +197,14 @@ void BM_PopulationFrame(benchmark::State& state) {
     if (!std::getenv("TN_NO_BASELINE")) scene.StartBaseline();
     bench::g_trapAllocations = std::getenv("TN_TRAP_ALLOCATIONS") != nullptr;
 
-    std::vector<double> ms, nav, crowd;
+    std::vector<double> ms, pass, nav, crowd;
     size_t allocations = 0, allocatingFrames = 0, maxAllocations = 0;
     for (auto _ : state) {
         if (cold) EvictCaches();
         const Scene::Frame f = scene.Step();
         state.SetIterationTime(f.ms / 1000.0);
         ms.push_back(f.ms);
+        pass.push_back(f.peopleMs);
         nav.push_back(f.navMs);
         crowd.push_back(f.crowdMs);
         allocations += f.allocations;
@@ -226,6 +229,8 @@ void BM_PopulationFrame(benchmark::State& state) {
     state.counters["heap_bytes_per_person"] = scene.bytesPerPerson;
     state.counters["hot_bytes_per_person"] = static_cast<double>(sizeof(PersonHot));
     state.counters["record_bytes_per_person"] = static_cast<double>(sizeof(PersonRecord));
+    // From the frame's start to the end of the people's pass: the components' updates and the pass.
+    state.counters["people_ms_p50"] = bench::Percentile(pass, 0.5);
     state.counters["nav_ms_p50"] = bench::Percentile(nav, 0.5);
     state.counters["dtcrowd_ms_p50"] = bench::Percentile(crowd, 0.5);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
