@@ -199,12 +199,12 @@ void Human::WarmPools() {
 
 void Human::PlaceAsFounder() {
     if (!placement_.recorded) {
-        placement_ = {true, transform().localPosition(), rec_->sex, hot_->age, gene_};
+        placement_ = {true, transform().localPosition(), hot_->sex, hot_->age, gene_};
         return;
     }
     // A founder alive from the last start (a restart) still holds its slot and stands where it walked to.
     Grid().Release(*this);
-    rec_->sex = placement_.sex;
+    hot_->sex = placement_.sex;
     hot_->age = placement_.age;
     gene_ = placement_.gene;
     transform().SetLocalPosition(placement_.localPosition);
@@ -239,7 +239,7 @@ void Human::StartNewLife() {
 void Human::Init(Gene gene, int32_t age, Sex sex) {
     gene_ = gene;
     hot_->age = age;
-    rec_->sex = sex;
+    hot_->sex = sex;
     Init();
 }
 
@@ -258,22 +258,21 @@ void Human::Init() {
             populationLoaded = true;
     }
     PersonHot& r = *hot_;
-    PersonRecord& rec = *rec_;
-    if (rec.sex == Sex::Unassigned) {
+    if (r.sex == Sex::Unassigned) {
         if (!firstHuman) {
-            rec.sex = females.Value() < males.Value() ? Sex::Female : Sex::Male;
+            r.sex = females.Value() < males.Value() ? Sex::Female : Sex::Male;
         } else if (!adam) {
-            rec.sex = Sex::Male;
+            r.sex = Sex::Male;
             adam = true;
         } else {
-            rec.sex = Sex::Female;
+            r.sex = Sex::Female;
         }
     }
     if (totalPopulation > 10 && Random::RangeInt(0, 10) == 0) r.gay = true;
     if (!firstHuman && !dontLogSpawn) {
-        if (rec.sex == Sex::Female)
+        if (r.sex == Sex::Female)
             females.SetValue(females.Value() + 1);
-        else if (rec.sex == Sex::Male)
+        else if (r.sex == Sex::Male)
             males.SetValue(males.Value() + 1);
         if (OfflineEarnings* offline = OfflineEarnings::instance()) offline->MarkOnline();
     }
@@ -309,7 +308,7 @@ void Human::FirstFrame() {
 }
 
 void Human::SetModel() {
-    const Sex sex = rec_->sex;
+    const Sex sex = hot_->sex;
     const bool child = hot_->age < config_->matureAge;
     BodyForm form;
     if (sex == Sex::Male)
@@ -490,7 +489,7 @@ void Human::UpdateDating() {
     }
     const Vec3 there = p->transform().position();
     if (AgentEnabled() && hot_->tick % kDatingRefreshFrames == 0) agent_->SetDestination(there);
-    if (Vec3::Distance(transform().position(), there) < kMatingDistance && (rec_->sex == Sex::Female || hot_->gay))
+    if (Vec3::Distance(transform().position(), there) < kMatingDistance && (hot_->sex == Sex::Female || hot_->gay))
         Mate();
 }
 
@@ -530,7 +529,7 @@ Human* Human::FirstPartnerIn(GridCell c) {
         // Never oneself: a gay person would otherwise find itself and mate alone.
         if (!h || h == this) continue;
         const PersonHot& o = *h->hot_;
-        if (o.age < mature || o.pregnant || (!hot_->gay && h->rec_->sex == rec_->sex)) continue;
+        if (o.age < mature || o.pregnant || (!hot_->gay && h->hot_->sex == hot_->sex)) continue;
         if (h->parents_[0] == self || h->parents_[1] == self) continue;
         const engine::Ref<Human> candidate(h);
         if (parents_[0] == candidate || parents_[1] == candidate) continue;

@@ -202,8 +202,8 @@ public:
 
     // ---- Reads ----
     State state() const { return hot_->state; }
-    Sex sex() const { return rec_->sex; }
-    void SetSex(Sex sex) { rec_->sex = sex; }
+    Sex sex() const { return hot_->sex; }
+    void SetSex(Sex sex) { hot_->sex = sex; }
     int32_t age() const { return hot_->age; }
     void SetAge(int32_t age) { hot_->age = age; }
     const Gene& gene() const { return gene_; }

@@ -183,7 +183,7 @@ void Human::EndMating(bool completed) {
     }
     if (Human* current = hot_->partner.Get()) current->Reject();
     ReturnHearts(mateHearts_, true);
-    if (rec_->sex == Sex::Male) {
+    if (hot_->sex == Sex::Male) {
         Reject();
         return;
     }
@@ -196,7 +196,7 @@ void Human::MagicPregnant() {
     Human* partner = hot_->partner.Get();
     Reject();
     if (partner) partner->Reject();
-    if (rec_->sex != Sex::Female || hot_->age < config_->matureAge) return;
+    if (hot_->sex != Sex::Female || hot_->age < config_->matureAge) return;
     hot_->state = State::Mating;
     hot_->magicSpell = true;
     // Held like a mating's hearts, so that a death during the spell returns them too.
@@ -388,7 +388,7 @@ Human* Human::Spawn(Vec3 position, Human* matingPartner, Sex sex, int32_t age) {
         gene.hairType = Random::RangeInt(0, look.formData(BodyForm::Man).hairStyles);
     }
     n->gene_ = gene;
-    n->rec_->sex = sex;
+    n->hot_->sex = sex;
     n->hot_->age = age;
     n->Init();
     n->SetGene(gene);

@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/navigation.h"
 #include "population/human.h"
 
 namespace game {
@@ -17,8 +18,10 @@ using engine::Time;
 using engine::Vec3;
 
 namespace {
-// How many records ahead the pass asks for what a record's frame will read.
+// How many records ahead the pass asks for what a record's frame will read, and how many ahead it asks
+// for what those reads point to (a partner's transform, found through the transforms table).
 constexpr size_t kPrefetchAhead = 8;
+constexpr size_t kPrefetchPointed = 4;
 }  // namespace
 
 PeopleSystem::PeopleSystem()
@@ -125,27 +128,49 @@ void PeopleSystem::Prefetch(size_t at, int32_t loadFactor) const {
             }
             break;
         case PersonState::Migrating:
-            // A migrant's arrival reads its agent and when it left.
-            if (const engine::NavMeshAgent* a = chunk.agents[slot % kChunk]) __builtin_prefetch(a);
+            // A migrant's arrival reads when it left and its agent's id, in its record.
             __builtin_prefetch(&chunk.records[slot % kChunk]);
             break;
-        case PersonState::Dating:
+        case PersonState::Dating: {
             // A date reads its partner's part and, for the one who starts the mating, where both stand;
             // the Human only when the walk is re-planned.
-            if ((r.tick + 1) % Human::kDatingRefreshFrames == 0) human();
+            const bool replan = (r.tick + 1) % Human::kDatingRefreshFrames == 0;
+            if (replan) human();
             partner();
-            where();
-            __builtin_prefetch(&chunk.records[slot % kChunk]);
+            if (replan || r.sex == Sex::Female || r.gay) where();
             break;
+        }
         case PersonState::Mating:
-            partner();
-            if (r.timers & PersonRecord::kMating) where();
+            // The one who started the mating reads both transforms and its record; the other only
+            // whether its partner lives.
+            if (r.timers & PersonRecord::kMating) {
+                partner();
+                where();
+            } else if (r.partner.slot_ < lives_.size()) {
+                __builtin_prefetch(&lives_[r.partner.slot_]);
+            }
             break;
         case PersonState::UnInit:
         case PersonState::Dead:
             break;
     }
     if (r.timers) __builtin_prefetch(&chunk.records[slot % kChunk]);
+}
+
+void PeopleSystem::PrefetchPointed(size_t at) const {
+    // The partner's entry of the transforms table was asked for kPrefetchAhead people ago: now its
+    // transform, for the frames that measure the couple.
+    if (at + kPrefetchPointed >= order_.size() || !awake_[at + kPrefetchPointed]) return;
+    const uint32_t slot = order_[at + kPrefetchPointed];
+    if (slot == kNone) return;
+    const PersonHot& r = chunks_[slot / kChunk]->hot[slot % kChunk];
+    const bool measures = (r.state == PersonState::Dating && (r.sex == Sex::Female || r.gay)) ||
+                          (r.state == PersonState::Mating && (r.timers & PersonRecord::kMating));
+    if (!r.updating || !measures || r.partner.slot_ >= highWater_) return;
+    if (const char* t = reinterpret_cast<const char*>(TransformIn(r.partner.slot_))) {
+        __builtin_prefetch(t);
+        __builtin_prefetch(t + 64);
+    }
 }
 
 void PeopleSystem::Wake(const PersonRecord& record) {
@@ -192,7 +217,7 @@ bool PeopleSystem::QuietDate(const Chunk& chunk, uint32_t slot, const PersonHot&
     // A date's frame does nothing while the partner still dates this person, no re-plan of the walk is
     // due and the two are not yet close enough for this person to start the mating.
     if (r.tick % Human::kDatingRefreshFrames == 0 || !LinkedBack(r.partner, slot)) return false;
-    if (chunk.records[slot % kChunk].sex != Sex::Female && !r.gay) return true;
+    if (r.sex != Sex::Female && !r.gay) return true;
     const engine::Transform* me = chunk.transforms[slot % kChunk];
     const engine::Transform* there = TransformIn(r.partner.slot_);
     return me && there && Vec3::Distance(me->position(), there->position()) >= Human::kMatingDistance;
@@ -231,17 +256,27 @@ void PeopleSystem::Step() {
             if (s.orderHoles_) s.CompactOrder();
         }
     } endPass{*this};
+    engine::Navigation* navigation = engine::Navigation::Current();
+    engine::NavAgentSystem* navAgents = navigation ? &navigation->agents() : nullptr;
+    if (navigation && navigation->serial() != navSerial_) {
+        // Ids read under another navigation could name other agents of this one.
+        for (auto& chunk : chunks_)
+            for (PersonRecord& rec : chunk->records) rec.agentId = {};
+        navSerial_ = navigation->serial();
+    }
     const size_t end = order_.size();
     // The look ahead is a hint: the load factor as the pass began serves it (births may raise it).
     const int32_t hintLoadFactor = Human::loadFactor;
     for (size_t i = 0; i < end; ++i) {
         Prefetch(i, hintLoadFactor);
+        PrefetchPointed(i);
         if (!awake_[i]) continue;
         const uint32_t slot = order_[i];
         if (slot == kNone) continue;
         Chunk& chunk = *chunks_[slot / kChunk];
-        Human* h = chunk.humans[slot % kChunk];
-        if (!h) continue;
+        // Read only when the person is called: most frames need nothing of the Human (a slot in the
+        // order always has one; Remove takes both away together).
+        const auto human = [&chunk, slot] { return chunk.humans[slot % kChunk]; };
         PersonHot& r = chunk.hot[slot % kChunk];
         try {
             if (r.updating) {
@@ -254,10 +289,10 @@ void PeopleSystem::Step() {
                             // From the transform and the record the pass holds; the Human only to migrate.
                             if (const engine::Transform* where = chunk.transforms[slot % kChunk]) {
                                 const Migration m =
-                                    Human::Grid().UpdatePopulation(*h, *where, chunk.records[slot % kChunk]);
-                                if (m.migrate) h->StartMigration(m.target);
+                                    Human::Grid().UpdatePopulation(*human(), *where, chunk.records[slot % kChunk]);
+                                if (m.migrate) human()->StartMigration(m.target);
                             } else {
-                                h->Register();
+                                human()->Register();
                             }
                             if (r.state != PersonState::Idle) break;
                         }
@@ -272,31 +307,39 @@ void PeopleSystem::Step() {
                                  (agent->remainingDistance() < Human::kWalkArrival ||
                                   Time::timeAsDouble() - chunk.records[slot % kChunk].lastPathTime >
                                       config_->pathingFailDuration)))
-                                h->DecideWalk();
+                                human()->DecideWalk();
                         }
                         if (Human::datingEnabled && r.age >= mature && (Human::totalPopulation < 5 || r.idleTime > dateAfter))
                             r.state = PersonState::Dating;
                         break;
-                    case PersonState::Migrating:
-                        // A migrant's frame is one test, made here from its agent without the Human.
-                        if (engine::NavMeshAgent* agent = chunk.agents[slot % kChunk]) {
-                            if (agent->remainingDistance() < Human::kMigrationArrival ||
-                                now - chunk.records[slot % kChunk].migrationStart > Human::kMigrationTimeout)
-                                h->BackToIdle();
+                    case PersonState::Migrating: {
+                        // A migrant's frame is one test, made here from the record and the navigation
+                        // without the Human or, while the id it keeps holds, the agent component.
+                        PersonRecord& rec = chunk.records[slot % kChunk];
+                        float remaining;
+                        if (navAgents && navAgents->Live(rec.agentId)) {
+                            remaining = navAgents->RemainingDistance(rec.agentId);
+                        } else if (engine::NavMeshAgent* agent = chunk.agents[slot % kChunk]) {
+                            remaining = agent->remainingDistance();
+                            rec.agentId = agent->id();
                         } else {
-                            h->UpdateMigrating();
+                            human()->UpdateMigrating();
+                            break;
                         }
+                        if (remaining < Human::kMigrationArrival || now - rec.migrationStart > Human::kMigrationTimeout)
+                            human()->BackToIdle();
                         break;
+                    }
                     case PersonState::Dating:
-                        if (!QuietDate(chunk, slot, r)) h->UpdateDating();
+                        if (!QuietDate(chunk, slot, r)) human()->UpdateDating();
                         break;
                     case PersonState::Mating:
                         // Only a small crowd bounces while mating; a large one just checks its partner, from
                         // the system's table of lives rather than the person.
                         if (loadFactor <= 2 && !r.pregnant)
-                            h->UpdateMating();
+                            human()->UpdateMating();
                         else if (!Alive(r.partner))
-                            h->BackToIdle();
+                            human()->BackToIdle();
                         break;
                     case PersonState::UnInit:
                     case PersonState::Dead:
@@ -312,23 +355,23 @@ void PeopleSystem::Step() {
                                  ((r.timers & PersonRecord::kBirth) && TimerDue(rec.birthStart, rec.birthDuration, now));
                 if (rec.timerFrame != frame) {
                     if (due || (objectTimers && objectTimers != PersonRecord::kMating)) {
-                        h->StepTimers(now);
+                        human()->StepTimers(now);
                     } else if (objectTimers) {
                         Vec3 mid;
                         const MatingWork work = MatingFrame(chunk, slot, r, now, mid);
                         if (work == MatingWork::Step)
-                            h->StepTimers(now);
+                            human()->StepTimers(now);
                         else if (work == MatingWork::Hearts)
-                            h->MoveMatingHearts(mid);
+                            human()->MoveMatingHearts(mid);
                     }
                 }
             }
             // Nothing runs and nothing is timed: asleep until Wake (an enabled component, a new timer).
             if (!r.updating && !r.timers) awake_[i] = 0;
         } catch (const std::exception& e) {
-            engine::EngineLoop::LogCallbackException(h, "Update", e.what());
+            engine::EngineLoop::LogCallbackException(human(), "Update", e.what());
         } catch (...) {
-            engine::EngineLoop::LogCallbackException(h, "Update", "unknown exception");
+            engine::EngineLoop::LogCallbackException(human(), "Update", "unknown exception");
         }
     }
 }

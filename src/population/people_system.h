@@ -1,7 +1,7 @@
 #pragma once
 // The per-frame state of every person, kept apart from the Human components in chunks that one pass walks
 // in the order the people were made (as the components' Update would), right after the components'
-// Update. Each person has a 32-byte hot part (state, timers, flags, tick, idle and rest timers, age,
+// Update. Each person has a 32-byte hot part (state, timers, flags, sex, tick, idle and rest timers, age,
 // partner), laid out densely, and a record of what is read only when something happens (grid slot,
 // migration and path times, the timers' timestamps). The pass decides most frames of a standing,
 // wandering, migrating or mating person from the hot part alone; it calls into the Human only when
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/nav/nav_agent_system.h"
 #include "engine/reactive/loop_binding.h"
 #include "population/sex.h"
 
@@ -72,6 +73,7 @@ struct PersonHot {
     bool gay : 1 = false;
     bool magicSpell : 1 = false;  // the second before a magic pregnancy starts
     bool dying : 1 = false;
+    Sex sex = Sex::Unassigned;  // here, not in the record: a date's frame asks who starts the mating
     int32_t tick = -1;
     float idleTime = 0;
     float standStart = 0;  // the rest ends standDuration s of game time after standStart
@@ -99,8 +101,11 @@ struct PersonRecord {
     static constexpr uint8_t kPlainTimers = kGrow | kBirth;
 
     uint32_t slot = 0;  // where the record lives in its system
-    Sex sex = Sex::Unassigned;
     float migrationStart = 0;
+    // The agent's id as last read from its component, beside the migration's start: a migrant's frame
+    // reads its remaining distance from the navigation without visiting the component. Trusted only
+    // while the current navigation still names it (a re-enabled agent gets a new id).
+    engine::NavAgentId agentId;
     double lastPathTime = 0;
     int32_t cellX = -1, cellY = 0, cellI = 0;
     int32_t timerFrame = 0;  // frame in which the latest timer started: none is checked in it
@@ -172,6 +177,7 @@ private:
     };
     void CompactOrder();
     void Prefetch(size_t at, int32_t loadFactor) const;
+    void PrefetchPointed(size_t at) const;
     /// Whether the person `link` names is alive and names the person in `slot` as its partner.
     bool LinkedBack(PersonLink link, uint32_t slot) const {
         if (!Alive(link)) return false;
@@ -196,6 +202,7 @@ private:
     const GameConfig* config_ = nullptr;
     GameplayService* gameplay_ = nullptr;
     const GameStateService* gameState_ = nullptr;
+    uint64_t navSerial_ = 0;  // the navigation the records' agent ids were read under
     engine::LoopBinding binding_;
 
     PeopleSystem();

@@ -6,6 +6,6 @@
 namespace game {
 
 /// A person's sex; Unassigned until the first life decides it.
-enum class Sex : int32_t { Unassigned = 0, Male = 1, Female = 2 };
+enum class Sex : uint8_t { Unassigned = 0, Male = 1, Female = 2 };
 
 }  // namespace game

@@ -417,5 +417,28 @@ TEST_F(MigrationTest, AMigrationThatDoesNotArriveEndsAfterTwentySecondsOfGameTim
     EXPECT_GT(h->agent()->remainingDistance(), 1.0f);
 }
 
+TEST_F(MigrationTest, AMigrantWhoseAgentIsMadeAgainGoesOnUntilItReallyArrives) {
+    std::vector<Human*> migrants = Migrants(2);
+    Human* h = migrants[0];
+    for (int i = 0; i < 60 && h->state() != State::Migrating; ++i) Step();
+    ASSERT_EQ(h->state(), State::Migrating);
+    Step(3);
+    const Vec3 target = h->agent()->destination();
+    // The agent's id is released, its slot taken by another agent, and the migrant's agent comes back
+    // under a new id: what the old id named must not be read as the migrant's walk.
+    h->agent()->SetEnabled(false);
+    migrants[1]->agent()->SetEnabled(false);
+    migrants[1]->agent()->SetEnabled(true);
+    h->agent()->SetEnabled(true);
+    h->agent()->SetDestination(target);
+    ASSERT_GT(h->agent()->remainingDistance(), 1.0f);
+    Step();
+    EXPECT_EQ(h->state(), State::Migrating);
+    while (h->state() == State::Migrating && h->agent()->remainingDistance() >= 1.0f) Step();
+    EXPECT_EQ(h->state(), State::Migrating) << "it stopped before it arrived";
+    Step();
+    EXPECT_EQ(h->state(), State::Idle);
+}
+
 }  // namespace
 }  // namespace game::testing

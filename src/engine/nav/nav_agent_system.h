@@ -87,6 +87,10 @@ public:
     void SetStopped(NavAgentId id, bool stopped);
     bool IsStopped(NavAgentId id) const;
 
+    /// Whether `id` names an agent of this system now: a released id never names its slot's next agent.
+    bool Live(NavAgentId id) const {
+        return id.generation != 0 && id.index < reads_.size() && reads_[id.index].generation == id.generation;
+    }
     bool IsOnNavMesh(NavAgentId id) const;
     bool HasPath(NavAgentId id) const;
     NavPathStatus PathStatus(NavAgentId id) const;
@@ -143,9 +147,6 @@ private:
         int nextCorner = 0;  // the corner the walker heads for, as last matched
     };
 
-    bool Live(NavAgentId id) const {
-        return id.generation != 0 && id.index < reads_.size() && reads_[id.index].generation == id.generation;
-    }
     void SyncSurface();
     bool Place(uint32_t a, Vec3 position);
     float FlatHeight(int surface, uint32_t poly) const;

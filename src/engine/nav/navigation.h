@@ -25,6 +25,9 @@ public:
     Navigation& operator=(const Navigation&) = delete;
 
     static Navigation* Current() { return current_; }
+    /// Tells this navigation from every other made in the process (one made later at the same address
+    /// included), so that agent ids kept elsewhere can be known to belong to it.
+    uint64_t serial() const { return serial_; }
 
     NavMesh& navMesh() { return navMesh_; }
     NavAgentSystem& agents() { return agents_; }
@@ -38,6 +41,8 @@ private:
     void Detach(NavAgentId id);
 
     static inline Navigation* current_ = nullptr;
+    static inline uint64_t made_ = 0;
+    const uint64_t serial_ = ++made_;
     EngineLoop& loop_;
     int phaseId_ = 0;
     NavMesh navMesh_;
