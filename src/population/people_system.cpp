@@ -68,6 +68,7 @@ void PeopleSystem::Remove(PersonRecord& record) {
     order_[chunk.orderIndex[slot % kChunk]] = kNone;
     awake_[chunk.orderIndex[slot % kChunk]] = 0;
     orderHoles_ = true;
+    livesEnded_ = true;
     // Links to the person that was here read empty from now on.
     if (++lives_[slot] == 0) lives_[slot] = 1;
     chunk.hot[slot % kChunk] = PersonHot{};
@@ -141,13 +142,11 @@ void PeopleSystem::Prefetch(size_t at, int32_t loadFactor) const {
             break;
         }
         case PersonState::Mating:
-            // The one who started the mating reads both transforms and its record; the other only
-            // whether its partner lives.
+            // The one who started the mating reads both transforms and its record; the other nothing
+            // beyond its hot part unless a life ended.
             if (r.timers & PersonRecord::kMating) {
                 partner();
                 where();
-            } else if (r.partner.slot_ < lives_.size()) {
-                __builtin_prefetch(&lives_[r.partner.slot_]);
             }
             break;
         case PersonState::UnInit:
@@ -264,6 +263,8 @@ void PeopleSystem::Step() {
             for (PersonRecord& rec : chunk->records) rec.agentId = {};
         navSerial_ = navigation->serial();
     }
+    const bool livesEndedBefore = livesEnded_;
+    livesEnded_ = false;
     const size_t end = order_.size();
     // The look ahead is a hint: the load factor as the pass began serves it (births may raise it).
     const int32_t hintLoadFactor = Human::loadFactor;
@@ -335,10 +336,12 @@ void PeopleSystem::Step() {
                         break;
                     case PersonState::Mating:
                         // Only a small crowd bounces while mating; a large one just checks its partner, from
-                        // the system's table of lives rather than the person.
+                        // the system's table of lives rather than the person, and only when some life
+                        // ended since the last pass began (a link empties only then, or when reset).
                         if (loadFactor <= 2 && !r.pregnant)
                             human()->UpdateMating();
-                        else if (!Alive(r.partner))
+                        else if (r.partner.slot_ == PersonLink::kEmpty ||
+                                 ((livesEndedBefore || livesEnded_) && !Alive(r.partner)))
                             human()->BackToIdle();
                         break;
                     case PersonState::UnInit:

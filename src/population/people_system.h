@@ -196,6 +196,7 @@ private:
     std::vector<uint8_t> awake_;   // beside order_: the record may have work
     std::vector<uint32_t> lives_;  // per slot: bumped when its person is removed, so that old links read empty
     bool orderHoles_ = false;
+    bool livesEnded_ = false;  // a person was removed since the current or last pass began
     bool stepping_ = false;
     uint32_t highWater_ = 0;
     size_t count_ = 0;

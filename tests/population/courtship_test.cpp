@@ -350,17 +350,27 @@ TEST_F(CourtshipTest, MatingIsCancelledWhenThePartnerIsTakenOver) {
 }
 
 TEST_F(CourtshipTest, AMatingManWhosePartnerIsGoneGoesBackToIdle) {
-    Human* man = Adult({55, 0, 55}, Sex::Male);
-    Human* woman = Adult({56, 0, 55}, Sex::Female);
-    Settle();
-    Eager(woman);
-    Step(3);
-    ASSERT_EQ(man->state(), State::Mating);
-    // Her object is removed without a death: nothing releases him, and her mating routine is gone with her.
-    engine::Destroy(&woman->gameObject());
-    Step(2);
-    EXPECT_EQ(man->partner(), nullptr);
-    EXPECT_EQ(man->state(), State::Idle);
+    // A small crowd's mating bounces and asks the person; a large one's is told from the tables.
+    for (const int32_t loadFactor : {1, 4}) {
+        Human::loadFactor = 1;
+        Human* man = Adult({55, 0, 55}, Sex::Male);
+        Human* woman = Adult({56, 0, 55}, Sex::Female);
+        Settle();
+        Eager(woman);
+        Step(3);
+        ASSERT_EQ(man->state(), State::Mating);
+        Human::loadFactor = loadFactor;
+        Step(2);
+        ASSERT_EQ(man->state(), State::Mating) << "load factor " << loadFactor;
+        // Her object is removed without a death: nothing releases him, and her mating routine is gone
+        // with her.
+        engine::Destroy(&woman->gameObject());
+        Step(2);
+        EXPECT_EQ(man->partner(), nullptr) << "load factor " << loadFactor;
+        EXPECT_EQ(man->state(), State::Idle) << "load factor " << loadFactor;
+        engine::Destroy(&man->gameObject());
+        Step();
+    }
 }
 
 TEST_F(CourtshipTest, AGayManMatingMakesNobodyPregnant) {
