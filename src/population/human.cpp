@@ -112,8 +112,11 @@ Human::~Human() {
 }
 
 void Human::RefreshUpdating() {
+    const bool was = hot_->updating;
     hot_->updating = isActiveAndEnabled() && !destroyRequested();
-    if (hot_->updating) PeopleSystem::Instance().Wake(*rec_);
+    if (!hot_->updating) return;
+    hot_->resumed |= !was;
+    PeopleSystem::Instance().Wake(*rec_);
 }
 
 void Human::OnEnable() {

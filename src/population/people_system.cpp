@@ -337,12 +337,15 @@ void PeopleSystem::Step() {
                     case PersonState::Mating:
                         // Only a small crowd bounces while mating; a large one just checks its partner, from
                         // the system's table of lives rather than the person, and only when some life
-                        // ended since the last pass began (a link empties only then, or when reset).
-                        if (loadFactor <= 2 && !r.pregnant)
+                        // ended since the last pass began or the person missed passes (a link empties only
+                        // then, or when reset).
+                        if (loadFactor <= 2 && !r.pregnant) {
                             human()->UpdateMating();
-                        else if (r.partner.slot_ == PersonLink::kEmpty ||
-                                 ((livesEndedBefore || livesEnded_) && !Alive(r.partner)))
+                        } else if (r.partner.slot_ == PersonLink::kEmpty ||
+                                   ((livesEndedBefore || livesEnded_ || r.resumed) && !Alive(r.partner))) {
                             human()->BackToIdle();
+                        }
+                        r.resumed = false;
                         break;
                     case PersonState::UnInit:
                     case PersonState::Dead:

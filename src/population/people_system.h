@@ -73,6 +73,7 @@ struct PersonHot {
     bool gay : 1 = false;
     bool magicSpell : 1 = false;  // the second before a magic pregnancy starts
     bool dying : 1 = false;
+    bool resumed : 1 = false;  // its state machine runs again: it may have missed a partner's removal
     Sex sex = Sex::Unassigned;  // here, not in the record: a date's frame asks who starts the mating
     int32_t tick = -1;
     float idleTime = 0;

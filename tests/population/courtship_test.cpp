@@ -350,8 +350,13 @@ TEST_F(CourtshipTest, MatingIsCancelledWhenThePartnerIsTakenOver) {
 }
 
 TEST_F(CourtshipTest, AMatingManWhosePartnerIsGoneGoesBackToIdle) {
-    // A small crowd's mating bounces and asks the person; a large one's is told from the tables.
-    for (const int32_t loadFactor : {1, 4}) {
+    // A small crowd's mating bounces and asks the person; a large one's is told from the tables. A man
+    // whose component is off while she goes finds out once it is on again.
+    struct Case {
+        int32_t loadFactor;
+        bool offMeanwhile;
+    };
+    for (const Case c : {Case{1, false}, Case{4, false}, Case{1, true}, Case{4, true}}) {
         Human::loadFactor = 1;
         Human* man = Adult({55, 0, 55}, Sex::Male);
         Human* woman = Adult({56, 0, 55}, Sex::Female);
@@ -359,15 +364,21 @@ TEST_F(CourtshipTest, AMatingManWhosePartnerIsGoneGoesBackToIdle) {
         Eager(woman);
         Step(3);
         ASSERT_EQ(man->state(), State::Mating);
-        Human::loadFactor = loadFactor;
+        Human::loadFactor = c.loadFactor;
         Step(2);
-        ASSERT_EQ(man->state(), State::Mating) << "load factor " << loadFactor;
+        ASSERT_EQ(man->state(), State::Mating) << "load factor " << c.loadFactor;
+        if (c.offMeanwhile) man->SetEnabled(false);
         // Her object is removed without a death: nothing releases him, and her mating routine is gone
         // with her.
         engine::Destroy(&woman->gameObject());
         Step(2);
-        EXPECT_EQ(man->partner(), nullptr) << "load factor " << loadFactor;
-        EXPECT_EQ(man->state(), State::Idle) << "load factor " << loadFactor;
+        if (c.offMeanwhile) {
+            EXPECT_EQ(man->state(), State::Mating);
+            man->SetEnabled(true);
+            Step();
+        }
+        EXPECT_EQ(man->partner(), nullptr) << "load factor " << c.loadFactor << ", off " << c.offMeanwhile;
+        EXPECT_EQ(man->state(), State::Idle) << "load factor " << c.loadFactor << ", off " << c.offMeanwhile;
         engine::Destroy(&man->gameObject());
         Step();
     }
