@@ -17,7 +17,8 @@ class Routine;
 
 /// A scene object. Created by Scene::CreateGameObject (or GameObject::Create), destroyed by Destroy at the
 /// end of the frame. Owns its components.
-class GameObject : public Object {
+// Line-aligned with its transform first: a walker's write-back then touches one cache line of it.
+class alignas(64) GameObject : public Object {
 public:
     GameObject(Scene* scene, std::string name);
     ~GameObject() override;
@@ -86,6 +87,7 @@ private:
     void StopRoutinesOf(Component* owner);  // null: all
     bool HasLiveRoutines() const;
 
+    Transform transform_;
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
@@ -96,7 +98,6 @@ private:
     bool hideInHierarchy_ = false;
     bool destroyRequested_ = false;
     bool inRoutineHosts_ = false;
-    Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<RoutineSlot> routines_;
     size_t sceneIndex_ = 0;

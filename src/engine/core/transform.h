@@ -29,6 +29,9 @@ public:
     void SetPosition(Vec3 world);
     Quat rotation() const;
     void SetRotation(Quat world);
+    /// SetPosition, then SetRotation(*worldRotation) unless it is null, storing the same values bit for bit
+    /// with one call and one pass over the parent chain (the navigation's write-back of moved walkers).
+    void SetPositionAndRotation(Vec3 world, const Quat* worldRotation);
     Vec3 lossyScale() const;
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
@@ -59,12 +62,14 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    // What a moved walker's write-back reads and writes (the parent, position and rotation) lies in
+    // 36 contiguous bytes, so that with the owner's alignment it is one cache line.
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
+    std::vector<Transform*> children_;
 };
 
 }  // namespace engine
