@@ -17,8 +17,7 @@ class Routine;
 
 /// A scene object. Created by Scene::CreateGameObject (or GameObject::Create), destroyed by Destroy at the
 /// end of the frame. Owns its components.
-// Line-aligned with its transform first: a walker's write-back then touches one cache line of it.
-class alignas(64) GameObject : public Object {
+class GameObject : public Object {
 public:
     GameObject(Scene* scene, std::string name);
     ~GameObject() override;
@@ -87,7 +86,7 @@ private:
     void StopRoutinesOf(Component* owner);  // null: all
     bool HasLiveRoutines() const;
 
-    Transform transform_;
+    Transform transform_;  // first: what a walker's write-back touches of the object lies together
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";

@@ -32,6 +32,11 @@ public:
     /// SetPosition, then SetRotation(*worldRotation) unless it is null, storing the same values bit for bit
     /// with one call and one pass over the parent chain (the navigation's write-back of moved walkers).
     void SetPositionAndRotation(Vec3 world, const Quat* worldRotation);
+    /// Asks for the lines SetPositionAndRotation touches (a hint, for a pass that writes many transforms).
+    void PrefetchPose() const {
+        __builtin_prefetch(&parent_, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(&localRotation_ + 1) - 1, 1);
+    }
     Vec3 lossyScale() const;
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
@@ -63,7 +68,7 @@ private:
     friend class GameObject;
     friend class Scene;
     // What a moved walker's write-back reads and writes (the parent, position and rotation) lies in
-    // 36 contiguous bytes, so that with the owner's alignment it is one cache line.
+    // 36 contiguous bytes: one or two cache lines, not two or three.
     GameObject* owner_;
     Transform* parent_ = nullptr;
     Vec3 localPosition_{};

@@ -34,14 +34,13 @@ void Navigation::Step(float dt) {
     const std::span<const NavAgentSystem::MovedPose> poses = agents_.MovedPoses();
     // Poses come from the agents in one run; the transforms are scattered over the heap, so each is asked
     // for well ahead of its write (a miss to memory outlasts a few walkers' work), and the slot's record
-    // that points at it further ahead still. What the write touches of a transform is one line (see
-    // GameObject), so one request covers it.
+    // that points at it further ahead still.
     constexpr size_t kAhead = 16, kRecordAhead = 2 * kAhead;
     const size_t n = moved.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + kRecordAhead < n) __builtin_prefetch(&written_[moved[i + kRecordAhead]]);
         if (i + kAhead < n)
-            if (const Transform* t = written_[moved[i + kAhead]].transform) __builtin_prefetch(t, 1);
+            if (const Transform* t = written_[moved[i + kAhead]].transform) t->PrefetchPose();
         Written& w = written_[moved[i]];
         if (!w.transform) continue;
         // A walker going straight keeps its facing: its rotation is written only when it turned.
