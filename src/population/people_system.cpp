@@ -121,12 +121,12 @@ void PeopleSystem::Prefetch(size_t at, int32_t loadFactor) const {
                 if (const void* s = Human::Grid().SlotAddress(chunk.records[slot % kChunk])) __builtin_prefetch(s);
             } else if (!r.standing && loadFactor >= 3 && (r.tick + 1) % loadFactor == 0) {
                 // A look at the walk reads the agent.
-                if (const engine::NavMeshAgent* a = chunk.agents[slot % kChunk]) __builtin_prefetch(a);
+                if (const engine::NavMeshAgent* a = chunk.agents[slot % kChunk]) a->Prefetch();
             }
             break;
         case PersonState::Migrating:
             // A migrant's arrival reads its agent and when it left.
-            if (const engine::NavMeshAgent* a = chunk.agents[slot % kChunk]) __builtin_prefetch(a);
+            if (const engine::NavMeshAgent* a = chunk.agents[slot % kChunk]) a->Prefetch();
             __builtin_prefetch(&chunk.records[slot % kChunk]);
             break;
         case PersonState::Dating:
