@@ -61,8 +61,6 @@ constexpr size_t kReservedCorners = 32;
 constexpr size_t kCornerSlack = 16;
 // How many walkers ahead the frame step asks for a walker's records.
 constexpr size_t kPrefetchAhead = 8;
-// The corners phase asks for what a periodic look reads in stages this many walkers apart (see Update).
-constexpr size_t kLookAhead = 8;
 // The walker phases go in slot order when at least one agent in this many walks (see Update).
 constexpr size_t kSlotOrderShare = 4;
 // Corners fetched when a walker's next corner is found again: the start point plus the next two turns.
@@ -983,33 +981,9 @@ void NavAgentSystem::Update(float dt) {
 
     // 1. Corners: the next point each walker heads for, and the velocity it wants; what avoidance reads
     //    of each walker is copied out here, while its records are at hand, and the walkers' box taken.
-    //    A walker due for its periodic look (known from its slot alone) reads its corridor, one miss after
-    //    another: its record, the corridor, the polygons and corners it holds. Each is asked for well
-    //    ahead, a stage at a time, so that the look finds them at hand.
-    auto lookAhead = [&](size_t j) {
-        const auto due = [&](size_t at, uint32_t& b) {
-            if (at >= n) return false;
-            b = walkOrder_[at];
-            return (frame_ + b) % kCornerRefreshFrames == 0 && hot_[b].corridor >= 0;
-        };
-        uint32_t b = 0;
-        if (j + 3 * kLookAhead < n && (frame_ + walkOrder_[j + 3 * kLookAhead]) % kCornerRefreshFrames == 0)
-            __builtin_prefetch(&hot_[walkOrder_[j + 3 * kLookAhead]]);
-        if (due(j + 2 * kLookAhead, b)) {
-            const char* c = reinterpret_cast<const char*>(&corridors_[static_cast<size_t>(hot_[b].corridor)]);
-            __builtin_prefetch(c);
-            __builtin_prefetch(c + sizeof(Corridor) - 1);
-        }
-        if (due(j + kLookAhead, b)) {
-            const Corridor& c = corridors_[static_cast<size_t>(hot_[b].corridor)];
-            __builtin_prefetch(c.polys.data());
-            if (static_cast<size_t>(c.nextCorner) < c.corners.size()) __builtin_prefetch(&c.corners[static_cast<size_t>(c.nextCorner)]);
-        }
-    };
     float minX = hot_[active_[0]].pos.x, maxX = minX, minZ = hot_[active_[0]].pos.z, maxZ = minZ;
     for (size_t j = 0; j < n; ++j) {
         ahead(j);
-        lookAhead(j);
         const uint32_t a = walkOrder_[j];
         const size_t k = static_cast<size_t>(activeSlot_[a]);
         orderOf_[k] = static_cast<uint32_t>(j);
