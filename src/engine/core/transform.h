@@ -68,7 +68,8 @@ private:
     friend class GameObject;
     friend class Scene;
     // What a moved walker's write-back reads and writes (the parent, position and rotation) lies in
-    // 36 contiguous bytes: one or two cache lines, not two or three.
+    // 36 contiguous bytes, one cache line half the time (the parent at the front and the pose behind the
+    // child list were always two).
     GameObject* owner_;
     Transform* parent_ = nullptr;
     Vec3 localPosition_{};
