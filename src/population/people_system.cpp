@@ -125,7 +125,7 @@ void PeopleSystem::Prefetch(size_t at, int32_t loadFactor) const {
                 if (const void* s = Human::Grid().SlotAddress(chunk.records[slot % kChunk])) __builtin_prefetch(s);
             } else if (!r.standing && loadFactor >= 3 && (r.tick + 1) % loadFactor == 0) {
                 // A look at the walk reads the agent.
-                if (const engine::NavMeshAgent* a = chunk.agents[slot % kChunk]) __builtin_prefetch(a);
+                if (const engine::NavMeshAgent* a = chunk.agents[slot % kChunk]) a->Prefetch();
             }
             break;
         case PersonState::Migrating:

@@ -12,7 +12,7 @@ namespace {
 uint64_t g_nextRoutineId = 1;
 }
 
-GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)), transform_(this) {}
+GameObject::GameObject(Scene* scene, std::string name) : transform_(this), scene_(scene), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

@@ -86,6 +86,7 @@ private:
     void StopRoutinesOf(Component* owner);  // null: all
     bool HasLiveRoutines() const;
 
+    Transform transform_;  // first: what a walker's write-back touches of the object lies together
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
@@ -96,7 +97,6 @@ private:
     bool hideInHierarchy_ = false;
     bool destroyRequested_ = false;
     bool inRoutineHosts_ = false;
-    Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<RoutineSlot> routines_;
     size_t sceneIndex_ = 0;

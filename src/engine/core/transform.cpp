@@ -27,6 +27,16 @@ void Transform::SetRotation(Quat world) {
     localRotation_ = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world;
 }
 
+void Transform::SetPositionAndRotation(Vec3 world, const Quat* worldRotation) {
+    if (!parent_) {
+        localPosition_ = world;
+        if (worldRotation) localRotation_ = *worldRotation;
+        return;
+    }
+    localPosition_ = parent_->InverseTransformPoint(world);
+    if (worldRotation) localRotation_ = (parent_->rotation().Inverse() * *worldRotation).Normalized();
+}
+
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
     for (const Transform* t = parent_; t; t = t->parent_) s = Vec3::Scale(s, t->localScale_);

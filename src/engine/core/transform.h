@@ -29,6 +29,14 @@ public:
     void SetPosition(Vec3 world);
     Quat rotation() const;
     void SetRotation(Quat world);
+    /// SetPosition, then SetRotation(*worldRotation) unless it is null, storing the same values bit for bit
+    /// with one call and one pass over the parent chain (the navigation's write-back of moved walkers).
+    void SetPositionAndRotation(Vec3 world, const Quat* worldRotation);
+    /// Asks for the lines SetPositionAndRotation touches (a hint, for a pass that writes many transforms).
+    void PrefetchPose() const {
+        __builtin_prefetch(&parent_, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(&localRotation_ + 1) - 1, 1);
+    }
     Vec3 lossyScale() const;
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
@@ -59,12 +67,15 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    // What a moved walker's write-back reads and writes (the parent, position and rotation) lies in
+    // 36 contiguous bytes, one cache line half the time (the parent at the front and the pose behind the
+    // child list were always two).
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
+    std::vector<Transform*> children_;
 };
 
 }  // namespace engine

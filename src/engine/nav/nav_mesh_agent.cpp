@@ -158,8 +158,12 @@ void NavMeshAgent::SetAutoBraking(bool braking) {
 }
 
 void NavMeshAgent::SyncTransform(Transform& t, Vec3 position, float yawDegrees, bool turned) {
-    t.SetPosition(position);
-    if (turned) t.SetRotation(Quat::AngleAxis(yawDegrees, Vec3::Up()));
+    if (!turned) {
+        t.SetPositionAndRotation(position, nullptr);
+        return;
+    }
+    const Quat facing = Quat::AngleAxis(yawDegrees, Vec3::Up());
+    t.SetPositionAndRotation(position, &facing);
 }
 
 }  // namespace engine

@@ -56,6 +56,12 @@ public:
 
     /// The agent in the system (empty while disabled or without a Navigation).
     NavAgentId id() const { return id_; }
+    /// Asks for what enabled() and remainingDistance() read of the component (a hint, for a pass over
+    /// many agents): its first line and the one its id ends in, which can be the next.
+    void Prefetch() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(&id_ + 1) - 1);
+    }
 
     const char* TypeName() const override { return "NavMeshAgent"; }
 

@@ -40,10 +40,7 @@ void Navigation::Step(float dt) {
     for (size_t i = 0; i < n; ++i) {
         if (i + kRecordAhead < n) __builtin_prefetch(&written_[moved[i + kRecordAhead]]);
         if (i + kAhead < n)
-            if (const Transform* t = written_[moved[i + kAhead]].transform) {
-                __builtin_prefetch(t, 1);
-                __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Transform) - 1, 1);
-            }
+            if (const Transform* t = written_[moved[i + kAhead]].transform) t->PrefetchPose();
         Written& w = written_[moved[i]];
         if (!w.transform) continue;
         // A walker going straight keeps its facing: its rotation is written only when it turned.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -298,6 +299,53 @@ TEST(TransformTest, WorldPlacementThroughParents) {
     // Re-parenting keeps the world position by default.
     child->transform().SetParent(nullptr);
     EXPECT_NEAR(child->transform().localPosition().y, 5, 1e-4);
+}
+
+// The navigation writes moved walkers with the one-call setter; it must store what SetPosition and then
+// SetRotation store, bit for bit, whatever the chain above (walks are compared frame by frame).
+TEST(TransformTest, PositionAndRotationInOneCallStoreWhatTheTwoSettersStore) {
+    struct Level {
+        Vec3 position, scale;
+        Quat rotation;
+    };
+    const Quat turned = Quat::AngleAxis(37.5f, Vec3{0.3f, 1, -0.2f});
+    const std::vector<std::vector<Level>> chains = {
+        {},                                                                  // a root
+        {{{0, 0, 0}, {1, 1, 1}, Quat::Identity()}},                          // an identity parent
+        {{{10, -10, 3.5f}, {1, 1, 1}, Quat::Identity()}},                    // moved only
+        {{{10, 0, -4}, {2, 0.5f, 3}, turned}},                               // moved, turned, scaled
+        {{{1, 2, 3}, {1, 0, 1}, turned}},                                    // a zero scale
+        {{{5, 0, 5}, {1, 1, 1}, Quat::AngleAxis(90, Vec3::Up())}, {{-3, 1, 2}, {1.5f, 1.5f, 1.5f}, turned}},
+    };
+    const Vec3 worlds[] = {{0, 0, 0}, {-0.0f, 5.2f, -0.0f}, {123.456f, 5.2f, -78.9f}};
+    const float yaws[] = {0, -0.0f, 45, -135.25f, 180, 359.9f};
+    auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (size_t c = 0; c < chains.size(); ++c) {
+        EngineLoop loop;
+        Transform* parent = nullptr;
+        for (const Level& l : chains[c]) {
+            GameObject* o = GameObject::Create("level", parent);
+            o->transform().SetLocalPosition(l.position);
+            o->transform().SetLocalScale(l.scale);
+            o->transform().SetLocalRotation(l.rotation);
+            parent = &o->transform();
+        }
+        Transform& two = GameObject::Create("two", parent)->transform();
+        Transform& one = GameObject::Create("one", parent)->transform();
+        for (const Vec3 w : worlds)
+            for (const float yaw : yaws)
+                for (const bool withRotation : {false, true}) {
+                    const Quat q = Quat::AngleAxis(yaw, Vec3::Up());
+                    two.SetPosition(w);
+                    if (withRotation) two.SetRotation(q);
+                    one.SetPositionAndRotation(w, withRotation ? &q : nullptr);
+                    const Vec3 a = one.localPosition(), b = two.localPosition();
+                    const Quat r = one.localRotation(), s = two.localRotation();
+                    SCOPED_TRACE(testing::Message() << "chain " << c << ", yaw " << yaw << ", rotation " << withRotation);
+                    EXPECT_TRUE(same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z));
+                    EXPECT_TRUE(same(r.x, s.x) && same(r.y, s.y) && same(r.z, s.z) && same(r.w, s.w));
+                }
+    }
 }
 
 }  // namespace
