@@ -492,7 +492,7 @@ void Human::UpdateDating() {
     }
     const Vec3 there = p->transform().position();
     if (AgentEnabled() && hot_->tick % kDatingRefreshFrames == 0) agent_->SetDestination(there);
-    if (Vec3::Distance(transform().position(), there) < kMatingDistance && (hot_->sex == Sex::Female || hot_->gay))
+    if (Vec3::Distance(transform().position(), there) < kMatingDistance && hot_->StartsMating())
         Mate();
 }
 

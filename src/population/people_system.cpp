@@ -138,7 +138,7 @@ void PeopleSystem::Prefetch(size_t at, int32_t loadFactor) const {
             const bool replan = (r.tick + 1) % Human::kDatingRefreshFrames == 0;
             if (replan) human();
             partner();
-            if (replan || r.sex == Sex::Female || r.gay) where();
+            if (replan || r.StartsMating()) where();
             break;
         }
         case PersonState::Mating:
@@ -163,7 +163,7 @@ void PeopleSystem::PrefetchPointed(size_t at) const {
     const uint32_t slot = order_[at + kPrefetchPointed];
     if (slot == kNone) return;
     const PersonHot& r = chunks_[slot / kChunk]->hot[slot % kChunk];
-    const bool measures = (r.state == PersonState::Dating && (r.sex == Sex::Female || r.gay)) ||
+    const bool measures = (r.state == PersonState::Dating && r.StartsMating()) ||
                           (r.state == PersonState::Mating && (r.timers & PersonRecord::kMating));
     if (!r.updating || !measures || r.partner.slot_ >= highWater_) return;
     if (const char* t = reinterpret_cast<const char*>(TransformIn(r.partner.slot_))) {
@@ -216,7 +216,7 @@ bool PeopleSystem::QuietDate(const Chunk& chunk, uint32_t slot, const PersonHot&
     // A date's frame does nothing while the partner still dates this person, no re-plan of the walk is
     // due and the two are not yet close enough for this person to start the mating.
     if (r.tick % Human::kDatingRefreshFrames == 0 || !LinkedBack(r.partner, slot)) return false;
-    if (r.sex != Sex::Female && !r.gay) return true;
+    if (!r.StartsMating()) return true;
     const engine::Transform* me = chunk.transforms[slot % kChunk];
     const engine::Transform* there = TransformIn(r.partner.slot_);
     return me && there && Vec3::Distance(me->position(), there->position()) >= Human::kMatingDistance;

@@ -81,6 +81,9 @@ struct PersonHot {
     float standDuration = 0;
     int32_t age = 0;
     PersonLink partner;
+
+    /// Whether this person starts the mating when a date comes close: a woman, or a gay person.
+    bool StartsMating() const { return sex == Sex::Female || gay; }
 };
 
 static_assert(sizeof(PersonHot) == 32, "the hot part of a person is meant to stay at 32 bytes");
