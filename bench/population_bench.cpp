@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -187,6 +188,40 @@ void EvictCaches() {
     benchmark::DoNotOptimize(junk.data());
 }
 
+/// Branchy work over 64 KB of random bytes: overwrites what the branch predictors learnt of the frame while
+/// leaving the data caches nearly alone, as the plain crowd (or a renderer) between two frames does.
+__attribute__((noinline)) void OverwriteBranchPredictors() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::vector<uint8_t> d(64u << 10);
+        uint32_t x = 1;
+        for (uint8_t& b : d) {
+            x = x * 1664525u + 1013904223u;
+            b = static_cast<uint8_t>(x >> 24);
+        }
+        return d;
+    }();
+    uint64_t sink = 0;
+    for (int round = 0; round < 40; ++round)
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const uint8_t b = bytes[i] ^ static_cast<uint8_t>(round * 37);
+            if (b & 1) sink += b;
+            else sink ^= i;
+            if (b & 2) sink *= 3;
+            if ((b & 12) == 4) sink += 7;
+            else if ((b & 12) == 8) sink -= 5;
+            switch (b >> 5) {
+                case 0: sink += 1; break;
+                case 1: sink ^= 2; break;
+                case 2: sink += i; break;
+                case 3: sink -= 3; break;
+                case 4: sink *= 5; break;
+                case 5: sink += 11; break;
+                default: sink ^= 13; break;
+            }
+        }
+    benchmark::DoNotOptimize(sink);
+}
+
 void BM_PopulationFrame(benchmark::State& state) {
     const int people = static_cast<int>(state.range(0));
     const bool dating = state.range(1) != 0;
@@ -196,11 +231,15 @@ void BM_PopulationFrame(benchmark::State& state) {
     // TN_NO_BASELINE leaves the plain crowd out, so that a profile of the run shows our frame alone.
     if (!std::getenv("TN_NO_BASELINE")) scene.StartBaseline();
     bench::g_trapAllocations = std::getenv("TN_TRAP_ALLOCATIONS") != nullptr;
+    // TN_OVERWRITE_PREDICTORS overwrites the branch predictors before each frame: with TN_NO_BASELINE, it
+    // tells what the plain crowd costs our frame beyond the caches it evicts.
+    const bool overwritePredictors = std::getenv("TN_OVERWRITE_PREDICTORS") != nullptr;
 
     std::vector<double> ms, pass, nav, crowd;
     size_t allocations = 0, allocatingFrames = 0, maxAllocations = 0;
     for (auto _ : state) {
         if (cold) EvictCaches();
+        if (overwritePredictors) OverwriteBranchPredictors();
         const Scene::Frame f = scene.Step();
         state.SetIterationTime(f.ms / 1000.0);
         ms.push_back(f.ms);

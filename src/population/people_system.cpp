@@ -22,6 +22,8 @@ namespace {
 // for what those reads point to (a partner's transform, found through the transforms table).
 constexpr size_t kPrefetchAhead = 8;
 constexpr size_t kPrefetchPointed = 4;
+// From how many registrations a pass is expected to hold it asks ahead at all.
+constexpr uint32_t kAskAheadRegistrations = 256;
 }  // namespace
 
 PeopleSystem::PeopleSystem()
@@ -266,11 +268,22 @@ void PeopleSystem::Step() {
     const bool livesEndedBefore = livesEnded_;
     livesEnded_ = false;
     const size_t end = order_.size();
-    // The look ahead is a hint: the load factor as the pass began serves it (births may raise it).
+    // The look ahead is a hint: the load factor as the pass began serves it (births may raise it). Only
+    // the passes with many registrations ask ahead: people keep the phase of their registrations, so the
+    // pass 30 frames before tells how many this one holds. In the other passes the look-ahead cost more
+    // than it saved: what it asks for depends on each person's state, as good as random from one person
+    // to the next, and the pass often runs after code (the renderer, another system) that took the
+    // branch predictors' memory of it.
     const int32_t hintLoadFactor = Human::loadFactor;
+    static_assert(std::tuple_size_v<decltype(registrationsAt_)> == Human::kRegisterEveryFrames);
+    uint32_t& registrations = registrationsAt_[static_cast<uint32_t>(frame) % Human::kRegisterEveryFrames];
+    const bool askAhead = registrations >= kAskAheadRegistrations;
+    registrations = 0;
     for (size_t i = 0; i < end; ++i) {
-        Prefetch(i, hintLoadFactor);
-        PrefetchPointed(i);
+        if (askAhead) {
+            Prefetch(i, hintLoadFactor);
+            PrefetchPointed(i);
+        }
         if (!awake_[i]) continue;
         const uint32_t slot = order_[i];
         if (slot == kNone) continue;
@@ -287,6 +300,7 @@ void PeopleSystem::Step() {
                     case PersonState::Idle:
                         r.idleTime += dt;
                         if (loadFactor * (r.tick % Human::kRegisterEveryFrames) == 0) {
+                            ++registrations;
                             // From the transform and the record the pass holds; the Human only to migrate.
                             if (const engine::Transform* where = chunk.transforms[slot % kChunk]) {
                                 const Migration m =

@@ -208,6 +208,8 @@ private:
     GameplayService* gameplay_ = nullptr;
     const GameStateService* gameState_ = nullptr;
     uint64_t navSerial_ = 0;  // the navigation the records' agent ids were read under
+    // How many people registered in each of the last 30 passes, by frame % 30: which passes ask ahead.
+    std::array<uint32_t, 30> registrationsAt_{};
     engine::LoopBinding binding_;
 
     PeopleSystem();
