@@ -44,6 +44,19 @@ protected:
     }
     /// Makes `h` date at its next update.
     static void Eager(Human* h) { h->SetIdleTime(1000); }
+    /// A man and a woman side by side, settled, with her eager: three frames later they mate.
+    struct Couple {
+        Human* man;
+        Human* woman;
+    };
+    Couple MatingCouple() {
+        Human* man = Adult({55, 0, 55}, Sex::Male);
+        Human* woman = Adult({56, 0, 55}, Sex::Female);
+        Settle();
+        Eager(woman);
+        Step(3);
+        return {man, woman};
+    }
     /// A woman made pregnant by magic (no father); the birth comes MatingDuration later.
     void Pregnant(Human* woman) {
         woman->MagicPregnant();
@@ -220,11 +233,7 @@ TEST_F(CourtshipTest, MatingStartsOnlyWhenTheCoupleStandsCloserThanOneAndAHalf) 
 }
 
 TEST_F(CourtshipTest, ACoupleMatesThenSheIsPregnantAndHerBubbleBringsTheBabyAndTheMoney) {
-    Human* man = Adult({55, 0, 55}, Sex::Male);
-    Human* woman = Adult({56, 0, 55}, Sex::Female);
-    Settle();
-    Eager(woman);
-    Step(3);
+    auto [man, woman] = MatingCouple();
     ASSERT_EQ(woman->state(), State::Mating);
     EXPECT_EQ(man->state(), State::Mating);
     EXPECT_TRUE(woman->holdsParticles());
@@ -265,11 +274,7 @@ TEST_F(CourtshipTest, ACoupleMatesThenSheIsPregnantAndHerBubbleBringsTheBabyAndT
 TEST_F(CourtshipTest, TheRoadOfABirthSoundsAHeartAtTheMatingAPopAndACoinForEachCoinLanding) {
     engine::SilentAudioOutput output;
     engine::SetAudioOutput(&output);
-    Adult({55, 0, 55}, Sex::Male);
-    Human* woman = Adult({56, 0, 55}, Sex::Female);
-    Settle();
-    Eager(woman);
-    Step(3);
+    Human* woman = MatingCouple().woman;
     ASSERT_EQ(woman->state(), State::Mating);
     Step();
     EXPECT_EQ(output.requests(engine::Sound::Heart), 1);
@@ -320,11 +325,7 @@ TEST_F(CourtshipTest, TheHeartsHangAtTheCouplesMidpointAndFollowEitherPartner) {
 }
 
 TEST_F(CourtshipTest, MatingIsCancelledWhenTheGameLeavesThePlayState) {
-    Human* man = Adult({55, 0, 55}, Sex::Male);
-    Human* woman = Adult({56, 0, 55}, Sex::Female);
-    Settle();
-    Eager(woman);
-    Step(3);
+    Human* woman = MatingCouple().woman;
     ASSERT_EQ(woman->state(), State::Mating);
     state->SetState(GameState::Reload);
     Step();
@@ -333,15 +334,10 @@ TEST_F(CourtshipTest, MatingIsCancelledWhenTheGameLeavesThePlayState) {
     EXPECT_EQ(loop.scene().Find("HeartParticles"), nullptr);
     StepSeconds(MatingDuration() + 0.5f);
     EXPECT_FALSE(woman->pregnant());
-    (void)man;
 }
 
 TEST_F(CourtshipTest, MatingIsCancelledWhenThePartnerIsTakenOver) {
-    Human* man = Adult({55, 0, 55}, Sex::Male);
-    Human* woman = Adult({56, 0, 55}, Sex::Female);
-    Settle();
-    Eager(woman);
-    Step(3);
+    auto [man, woman] = MatingCouple();
     ASSERT_EQ(woman->state(), State::Mating);
     man->Reject();  // e.g. a hazard's doing
     Step();
@@ -358,11 +354,7 @@ TEST_F(CourtshipTest, AMatingManWhosePartnerIsGoneGoesBackToIdle) {
     };
     for (const Case c : {Case{1, false}, Case{4, false}, Case{1, true}, Case{4, true}}) {
         Human::loadFactor = 1;
-        Human* man = Adult({55, 0, 55}, Sex::Male);
-        Human* woman = Adult({56, 0, 55}, Sex::Female);
-        Settle();
-        Eager(woman);
-        Step(3);
+        auto [man, woman] = MatingCouple();
         ASSERT_EQ(man->state(), State::Mating);
         Human::loadFactor = c.loadFactor;
         Step(2);

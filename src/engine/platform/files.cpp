@@ -44,12 +44,13 @@ void SyncPath(const std::string& path, int flags) {
     ::close(fd);
 }
 
-void MarkPending(std::map<std::string, bool, std::less<>>& paths, const std::string& path) {
-    const auto it = paths.find(path);
-    if (it != paths.end())
-        it->second = true;
-    else
-        paths.emplace(path, true);
+/// Syncs the paths whose replacement waits, and marks them flushed.
+void SyncPending(std::map<std::string, bool, std::less<>>& paths, int flags) {
+    for (auto& [path, pending] : paths)
+        if (pending) {
+            SyncPath(path, flags);
+            pending = false;
+        }
 }
 }  // namespace
 
@@ -201,8 +202,9 @@ void WriteAtomic(const std::string& path, std::string_view contents) {
         errno = saved;
         Fail("cannot replace", path);
     }
-    MarkPending(State().pendingFiles, path);
-    MarkPending(State().pendingDirs, dir);
+    // The key is copied only the first time a path is written.
+    State().pendingFiles[path] = true;
+    State().pendingDirs[dir] = true;
 }
 
 void RemoveAll(const std::string& path) {
@@ -212,16 +214,8 @@ void RemoveAll(const std::string& path) {
 }
 
 void FlushDurable() {
-    for (auto& [f, pending] : State().pendingFiles)
-        if (pending) {
-            SyncPath(f, O_RDONLY | O_CLOEXEC);
-            pending = false;
-        }
-    for (auto& [d, pending] : State().pendingDirs)
-        if (pending) {
-            SyncPath(d, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            pending = false;
-        }
+    SyncPending(State().pendingFiles, O_RDONLY | O_CLOEXEC);
+    SyncPending(State().pendingDirs, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 size_t PendingDurableCount() {
