@@ -145,6 +145,7 @@ void Human::Mate() {
     p->hot_->state = State::Mating;
     rec_->mateFather = p;
     rec_->heartsX = rec_->heartsZ = std::numeric_limits<float>::quiet_NaN();
+    rec_->heartsSeen = 0;
     LeaseHearts(mateHearts_);
     rec_->mateStart = engine::Time::time();
     rec_->mateDuration = gameplay_->MatingDuration();
@@ -168,6 +169,7 @@ void Human::MoveMatingHearts(Vec3 mid) {
     // The pass moves the hearts again only once this midpoint moves.
     rec_->heartsX = mid.x;
     rec_->heartsZ = mid.z;
+    rec_->heartsSeen = engine::Transform::PositionWrites();
     mid.y = kHeartHeight;
     if (engine::GameObject* h = mateHearts_.Get()) h->transform().SetPosition(mid);
 }

@@ -65,6 +65,8 @@ void PeopleSystem::Remove(PersonRecord& record) {
     Chunk& chunk = *chunks_[slot / kChunk];
     if (&chunk.records[slot % kChunk] != &record || !chunk.humans[slot % kChunk]) return;
     chunk.humans[slot % kChunk] = nullptr;
+    // The component goes before its object's transform: the transform is still there.
+    if (engine::Transform* t = chunk.transforms[slot % kChunk]) t->WatchPosition(nullptr);
     chunk.transforms[slot % kChunk] = nullptr;
     chunk.agents[slot % kChunk] = nullptr;
     order_[chunk.orderIndex[slot % kChunk]] = kNone;
@@ -80,10 +82,12 @@ void PeopleSystem::Remove(PersonRecord& record) {
     --count_;
 }
 
-void PeopleSystem::SetParts(const PersonRecord& record, const engine::Transform* transform,
-                            engine::NavMeshAgent* agent) {
+void PeopleSystem::SetParts(const PersonRecord& record, engine::Transform* transform, engine::NavMeshAgent* agent) {
     Chunk& chunk = *chunks_[record.slot / kChunk];
+    if (engine::Transform* old = chunk.transforms[record.slot % kChunk]; old && old != transform)
+        old->WatchPosition(nullptr);
     chunk.transforms[record.slot % kChunk] = transform;
+    if (transform) transform->WatchPosition(&chunk.movedAt[record.slot % kChunk]);
     chunk.agents[record.slot % kChunk] = agent;
 }
 
@@ -234,8 +238,13 @@ PeopleSystem::MatingWork PeopleSystem::MatingFrame(const Chunk& chunk, uint32_t 
     if (!gameState_ || gameState_->current() != GameState::Game) return MatingWork::Step;
     const engine::Transform* me = chunk.transforms[slot % kChunk];
     if (!me) return MatingWork::Step;
-    const engine::Transform* father = Alive(rec.mateFather) ? TransformIn(rec.mateFather.slot_) : me;
+    const bool withFather = Alive(rec.mateFather);
+    const engine::Transform* father = withFather ? TransformIn(rec.mateFather.slot_) : me;
     if (!father) return MatingWork::Step;
+    // Neither moved since the midpoint was read (nor did the father's life end: a link does not come
+    // back, so a father alive now was alive then): the hearts hang there already.
+    if (withFather && chunk.movedAt[slot % kChunk] <= rec.heartsSeen && MovedAt(rec.mateFather.slot_) <= rec.heartsSeen)
+        return MatingWork::None;
     mid = (me->position() + father->position()) * 0.5f;
     return mid.x == rec.heartsX && mid.z == rec.heartsZ ? MatingWork::None : MatingWork::Hearts;
 }

@@ -117,6 +117,9 @@ struct PersonRecord {
     float mateStart = 0, mateDuration = 0;
     PersonLink mateFather;   // the partner the running mating started with (the baby's father)
     float heartsX = 0, heartsZ = 0;  // where the mating's last step put the couple's midpoint (NaN: not yet)
+    // engine::Transform::PositionWrites() when that midpoint was read: a couple whose stamps are no
+    // larger has not moved since.
+    uint64_t heartsSeen = 0;
     float spellStart = 0;
     float birthStart = 0, birthDuration = 0;
 };
@@ -164,7 +167,8 @@ public:
     void Step();
     /// The person's transform and agent (found when it is constructed), so that the pass reads a
     /// migrant's remaining distance and warms a registrant's transform without visiting the Human.
-    void SetParts(const PersonRecord& record, const engine::Transform* transform, engine::NavMeshAgent* agent);
+    /// The system watches the transform's position from then on (until Remove).
+    void SetParts(const PersonRecord& record, engine::Transform* transform, engine::NavMeshAgent* agent);
     /// The record may have work again (its state machine runs, or a timer started): the pass looks at it
     /// until it has none. Records with none (pooled people) cost the pass one byte each.
     void Wake(const PersonRecord& record);
@@ -175,7 +179,9 @@ private:
         std::array<PersonHot, kChunk> hot;
         std::array<PersonRecord, kChunk> records;
         std::array<Human*, kChunk> humans{};
-        std::array<const engine::Transform*, kChunk> transforms{};
+        std::array<engine::Transform*, kChunk> transforms{};
+        // The latest write that may have moved the person (engine::Transform::WatchPosition).
+        std::array<uint64_t, kChunk> movedAt{};
         std::array<engine::NavMeshAgent*, kChunk> agents{};
         std::array<uint32_t, kChunk> orderIndex{};  // where the slot stands in order_
     };
@@ -189,6 +195,7 @@ private:
         return back.slot_ == slot && back.life_ == lives_[slot];
     }
     const engine::Transform* TransformIn(uint32_t slot) const { return chunks_[slot / kChunk]->transforms[slot % kChunk]; }
+    uint64_t MovedAt(uint32_t slot) const { return chunks_[slot / kChunk]->movedAt[slot % kChunk]; }
     bool QuietDate(const Chunk& chunk, uint32_t slot, const PersonHot& r) const;
     /// What a running mating's frame has to do: nothing, move the hearts to `mid`, or the whole step.
     enum class MatingWork : uint8_t { None, Hearts, Step };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,42 @@ TEST_F(CourtshipTest, TheHeartsHangAtTheCouplesMidpointAndFollowEitherPartner) {
     Step();
     expectAtMidpoint("she moved");
     EXPECT_EQ(woman->state(), State::Mating);
+}
+
+// The pass hangs a couple's hearts again only when one of the two may have moved; whatever moved them,
+// the navigation, a hand on either transform or their area, the hearts follow on that frame.
+TEST_F(CourtshipTest, AMatingCouplesHeartsFollowWhateverMovesEitherOfThem) {
+    Human::loadFactor = 1;
+    auto [man, woman] = MatingCouple();
+    Human::loadFactor = 4;  // a large crowd's mating: the pass alone hangs the hearts
+    ASSERT_EQ(woman->state(), State::Mating);
+    engine::GameObject* hearts = loop.scene().Find("HeartParticles");
+    ASSERT_NE(hearts, nullptr);
+    // She walks on onto him for a few frames; from then on nothing moves them unless the cases do.
+    Step(20);
+    const struct {
+        const char* what;
+        std::function<void()> move;
+    } moves[] = {
+        {"nothing", [] {}},
+        {"the man moved by hand", [m = man] { m->transform().SetPosition(m->transform().position() + Vec3{1, 0, 0}); }},
+        {"the woman moved by hand",
+         [w = woman] { w->transform().SetLocalPosition(w->transform().localPosition() + Vec3{0, 0, 1}); }},
+        {"their area moved", [this] { area->transform().SetLocalPosition({3, 0, -2}); }},
+        {"their area turned", [this] { area->transform().SetLocalRotation(engine::Quat::AngleAxis(20, Vec3::Up())); }},
+        {"nothing again", [] {}},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
+        m.move();
+        // The pass runs before the navigation: it sees the couple where the hand left them.
+        const Vec3 mid = (man->transform().position() + woman->transform().position()) * 0.5f;
+        Step();
+        ASSERT_EQ(woman->state(), State::Mating);
+        const Vec3 at = hearts->transform().position();
+        EXPECT_NEAR(at.x, mid.x, 1e-4f);
+        EXPECT_NEAR(at.z, mid.z, 1e-4f);
+    }
 }
 
 TEST_F(CourtshipTest, MatingIsCancelledWhenTheGameLeavesThePlayState) {

@@ -15,6 +15,7 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    PositionWritten();
 }
 
 Quat Transform::rotation() const {
@@ -25,16 +26,18 @@ Quat Transform::rotation() const {
 
 void Transform::SetRotation(Quat world) {
     localRotation_ = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world;
+    PoseWrittenAbove();
 }
 
 void Transform::SetPositionAndRotation(Vec3 world, const Quat* worldRotation) {
     if (!parent_) {
         localPosition_ = world;
         if (worldRotation) localRotation_ = *worldRotation;
-        return;
+    } else {
+        localPosition_ = parent_->InverseTransformPoint(world);
+        if (worldRotation) localRotation_ = (parent_->rotation().Inverse() * *worldRotation).Normalized();
     }
-    localPosition_ = parent_->InverseTransformPoint(world);
-    if (worldRotation) localRotation_ = (parent_->rotation().Inverse() * *worldRotation).Normalized();
+    PositionWritten();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -75,7 +78,37 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
     }
+    // Even when the world placement stays, it is recomputed through the new parents and may round.
+    if (positionStamp_ || watchedBelow_) {
+        MarkAncestorsWatched();
+        StampWatched(true);
+    }
     owner_->RefreshActiveInHierarchy(parent_ ? parent_->owner_->activeInHierarchy() : true);
+}
+
+void Transform::WatchPosition(uint64_t* stamp) {
+    positionStamp_ = stamp;
+    if (!stamp) return;
+    *stamp = ++positionWrites_;
+    MarkAncestorsWatched();
+}
+
+void Transform::MarkAncestorsWatched() {
+    // An ancestor already marked has its own ancestors marked.
+    for (Transform* t = parent_; t && !t->watchedBelow_; t = t->parent_) t->watchedBelow_ = true;
+}
+
+void Transform::StampWatched(bool self) {
+    const uint64_t n = ++positionWrites_;
+    if (self && positionStamp_) *positionStamp_ = n;
+    if (watchedBelow_)
+        for (Transform* child : children_) child->StampSubtree(n);
+}
+
+void Transform::StampSubtree(uint64_t n) {
+    if (positionStamp_) *positionStamp_ = n;
+    if (watchedBelow_)
+        for (Transform* child : children_) child->StampSubtree(n);
 }
 
 int Transform::GetSiblingIndex() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a GameObject relative to its parent, and the parent-child tree.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -19,11 +20,20 @@ public:
     GameObject& gameObject() const { return *owner_; }
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        PositionWritten();
+    }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q; }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q;
+        PoseWrittenAbove();
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        PoseWrittenAbove();
+    }
 
     Vec3 position() const;
     void SetPosition(Vec3 world);
@@ -39,7 +49,7 @@ public:
     }
     Vec3 lossyScale() const;
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }
     void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
 
@@ -64,18 +74,42 @@ public:
     bool IsChildOf(const Transform* ancestor) const;
     Transform* root();
 
+    /// From now on every write that may move this transform's world position (its own position, its
+    /// re-parenting, any ancestor's position, rotation, scale or re-parenting) stores a number larger than
+    /// any PositionWrites() returned before it into *stamp, which must outlive the watch; null ends it.
+    /// Lets a system that keeps many transforms in its own arrays tell which of them moved without
+    /// reading them.
+    void WatchPosition(uint64_t* stamp);
+    /// The number the latest watched write stored.
+    static uint64_t PositionWrites() { return positionWrites_; }
+
 private:
     friend class GameObject;
     friend class Scene;
-    // What a moved walker's write-back reads and writes (the parent, position and rotation) lies in
-    // 36 contiguous bytes, one cache line half the time (the parent at the front and the pose behind the
-    // child list were always two).
-    GameObject* owner_;
+    void PositionWritten() {
+        if (positionStamp_ || watchedBelow_) StampWatched(true);
+    }
+    // A rotation or scale moves the children only.
+    void PoseWrittenAbove() {
+        if (watchedBelow_) StampWatched(false);
+    }
+    void StampWatched(bool self);
+    void StampSubtree(uint64_t n);
+    void MarkAncestorsWatched();
+
+    // What a moved walker's write-back reads and writes (the parent, the watch and the position and
+    // rotation) lies in 44 contiguous bytes.
     Transform* parent_ = nullptr;
+    uint64_t* positionStamp_ = nullptr;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
+    // Some descendant is or was watched (never cleared: a write here then only walks the children once
+    // too often).
+    bool watchedBelow_ = false;
+    GameObject* owner_;
     std::vector<Transform*> children_;
+    static inline uint64_t positionWrites_ = 0;
 };
 
 }  // namespace engine

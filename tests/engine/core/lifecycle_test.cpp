@@ -348,5 +348,54 @@ TEST(TransformTest, PositionAndRotationInOneCallStoreWhatTheTwoSettersStore) {
     }
 }
 
+// A system that skips reading transforms whose watch stamp has not grown must see every write that can
+// move a watched position, and may ignore only those that cannot (its own rotation and scale, a sibling).
+TEST(TransformTest, AWatchedPositionIsStampedByEveryWriteThatCanMoveIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Transform& grand, Transform& parent, Transform& watched, Transform& other)> write;
+        bool moves;
+    };
+    const Quat turned = Quat::AngleAxis(30, Vec3::Up());
+    const std::vector<Case> cases = {
+        {"its local position", [](Transform&, Transform&, Transform& w, Transform&) { w.SetLocalPosition({1, 2, 3}); }, true},
+        {"its world position", [](Transform&, Transform&, Transform& w, Transform&) { w.SetPosition({4, 0, 4}); }, true},
+        {"its pose in one call",
+         [](Transform&, Transform&, Transform& w, Transform&) { w.SetPositionAndRotation({4, 0, 4}, nullptr); }, true},
+        {"a new parent", [](Transform&, Transform&, Transform& w, Transform& o) { w.SetParent(&o, false); }, true},
+        {"a new parent, world kept", [](Transform&, Transform&, Transform& w, Transform& o) { w.SetParent(&o); }, true},
+        {"its parent's position", [](Transform&, Transform& p, Transform&, Transform&) { p.SetLocalPosition({0, 0, 9}); }, true},
+        {"its grandparent's rotation",
+         [turned](Transform& g, Transform&, Transform&, Transform&) { g.SetLocalRotation(turned); }, true},
+        {"its grandparent's scale", [](Transform& g, Transform&, Transform&, Transform&) { g.SetLocalScale({2, 2, 2}); }, true},
+        {"its parent's world rotation", [turned](Transform&, Transform& p, Transform&, Transform&) { p.SetRotation(turned); }, true},
+        {"its parent's new parent", [](Transform&, Transform& p, Transform&, Transform& o) { p.SetParent(&o); }, true},
+        {"its own rotation", [turned](Transform&, Transform&, Transform& w, Transform&) { w.SetLocalRotation(turned); }, false},
+        {"its own scale", [](Transform&, Transform&, Transform& w, Transform&) { w.SetLocalScale({3, 3, 3}); }, false},
+        {"its own look", [](Transform&, Transform&, Transform& w, Transform&) { w.LookAt({5, 0, 5}); }, false},
+        {"a sibling tree's root", [](Transform&, Transform&, Transform&, Transform& o) { o.SetLocalPosition({7, 0, 0}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineLoop loop;
+        Transform& grand = GameObject::Create("grand")->transform();
+        Transform& parent = GameObject::Create("parent", &grand)->transform();
+        Transform& watched = GameObject::Create("watched", &parent)->transform();
+        Transform& other = GameObject::Create("other")->transform();
+        uint64_t stamp = 0;
+        watched.WatchPosition(&stamp);
+        ASSERT_EQ(stamp, Transform::PositionWrites());
+        const uint64_t seen = Transform::PositionWrites();
+        c.write(grand, parent, watched, other);
+        EXPECT_EQ(stamp > seen, c.moves);
+        // Once the watch ends, nothing is stored any more.
+        watched.WatchPosition(nullptr);
+        const uint64_t last = stamp;
+        c.write(grand, parent, watched, other);
+        watched.SetLocalPosition({-1, -1, -1});
+        EXPECT_EQ(stamp, last);
+    }
+}
+
 }  // namespace
 }  // namespace engine
