@@ -112,7 +112,11 @@ int main(int argc, char** argv) {
         }
     });
     engine::BrowserPage::SetContextRestoredListener([] {
-        if (!run.app || run.ended) return false;
+        if (!run.app || run.ended) {
+            // The page starts again from the save; say why, or a reload looks like a failed restore.
+            std::fprintf(stderr, "tiny-nations: the WebGL context came back when no game was running\n");
+            return false;
+        }
         try {
             run.app->RecreateGraphics();
             return true;

@@ -92,6 +92,9 @@ class DevTools:
         self.buffer = b""
         self.next_id = 0
         self.console = []
+        # The console's errors and warnings (the game's stderr) and the page's uncaught exceptions, kept
+        # apart: a failure's message shows them even when a chatty run pushed them out of the last lines.
+        self.problems = []
 
     def send(self, method, params=None, session=None):
         self.next_id += 1
@@ -107,7 +110,18 @@ class DevTools:
                 return answer.get("result", {})
             if answer.get("method") == "Runtime.consoleAPICalled":
                 args = answer["params"].get("args", [])
-                self.console.append(" ".join(str(a.get("value", "")) for a in args))
+                text = " ".join(str(a.get("value", "")) for a in args)
+                self.console.append(text)
+                if answer["params"].get("type") in ("error", "warning", "assert"):
+                    self.problems.append(text)
+            elif answer.get("method") == "Runtime.exceptionThrown":
+                details = answer["params"].get("exceptionDetails", {})
+                self.problems.append("uncaught: " + str(details.get("exception", {}).get("description")
+                                                         or details.get("text")))
+
+    def log_tail(self):
+        """What a failure's message shows of the console."""
+        return f"console errors: {self.problems[-40:]}; console: {self.console[-20:]}"
 
     def _read(self):
         while b"\0" not in self.buffer:
@@ -197,7 +211,7 @@ def wait_for(tools, session, expression, what, timeout=TIMEOUT_S):
             return
         time.sleep(0.2)
     raise AssertionError(f"{what} did not happen within {timeout} s; page: {page_state(tools, session)}; "
-                         f"console: {tools.console[-20:]}")
+                         f"{tools.log_tail()}")
 
 
 def wait_done(tools, session, url):
@@ -208,7 +222,7 @@ def wait_done(tools, session, url):
             return page
         time.sleep(1)
     raise AssertionError(f"the page did not finish within {TIMEOUT_S} s: {url}; page: {page}; "
-                         f"console: {tools.console[-20:]}")
+                         f"{tools.log_tail()}")
 
 
 def play(tools, session, url):
@@ -272,7 +286,7 @@ def main():
         print(f"browser_test: first load {time.monotonic() - started:.0f} s: exit {first['exitCode']}, "
               f"{json.dumps({k: report.get(k) for k in ('levelsWon', 'unlockedAreas', 'errors', 'frames')})}")
         assert first["exitCode"] == 0, f"exit code {first['exitCode']}: {first['errors']}"
-        assert report.get("errors") == 0, f"errors: {report.get('errors')}; console: {tools.console[-20:]}"
+        assert report.get("errors") == 0, f"errors: {report.get('errors')}; {tools.log_tail()}"
         assert report.get("levelsWon", 0) >= 1 and "ie" in report.get("unlockedAreas", []), \
             f"uk was not won: {report}"
         shot = base64.b64decode(tools.send("Page.captureScreenshot", {"format": "png"}, session)["data"])
@@ -317,9 +331,9 @@ def main():
         wait_for(tools, session, "window.tinyNations.contextsRestored === 1", "the game's return to the context")
         back = wait_done(tools, session, base + LOST)
         assert evaluate(tools, session, "performance.getEntriesByType('navigation')[0].type") == "navigate", \
-            "the page reloaded instead of drawing again in the restored context"
+            f"the page reloaded instead of drawing again in the restored context; {tools.log_tail()}"
         after = back["report"] or {}
-        assert back["exitCode"] == 0 and after.get("errors") == 0, f"after the lost context: {back}"
+        assert back["exitCode"] == 0 and after.get("errors") == 0, f"after the lost context: {back}; {tools.log_tail()}"
         assert after.get("unlockedAreas", [])[:len(report["unlockedAreas"])] == report["unlockedAreas"], \
             f"the game did not go on after the lost context: {after.get('unlockedAreas')}"
         check_not_blank(base64.b64decode(tools.send("Page.captureScreenshot", {"format": "png"}, session)["data"]))
