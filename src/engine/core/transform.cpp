@@ -100,13 +100,16 @@ void Transform::MarkAncestorsWatched() {
 
 void Transform::StampWatched(bool self) {
     const uint64_t n = ++positionWrites_;
-    if (self && positionStamp_) *positionStamp_ = n;
-    if (watchedBelow_)
-        for (Transform* child : children_) child->StampSubtree(n);
+    if (self) StampSubtree(n);
+    else StampChildren(n);
 }
 
 void Transform::StampSubtree(uint64_t n) {
     if (positionStamp_) *positionStamp_ = n;
+    StampChildren(n);
+}
+
+void Transform::StampChildren(uint64_t n) {
     if (watchedBelow_)
         for (Transform* child : children_) child->StampSubtree(n);
 }

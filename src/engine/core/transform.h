@@ -95,6 +95,7 @@ private:
     }
     void StampWatched(bool self);
     void StampSubtree(uint64_t n);
+    void StampChildren(uint64_t n);
     void MarkAncestorsWatched();
 
     // What a moved walker's write-back reads and writes (the parent, the watch and the position and
