@@ -124,12 +124,14 @@ void Human::OnEnable() {
 }
 
 void Human::OnDisable() {
+    PeopleSystem::Instance().Wake(*rec_);
     hot_->updating = false;
     // Deactivating the object stops what ran as routines on it; a disabled component keeps them.
     if (!gameObject().activeInHierarchy()) hot_->timers &= static_cast<uint8_t>(~PersonRecord::kObjectTimers);
 }
 
 void Human::OnDestroyRequested() {
+    PeopleSystem::Instance().Wake(*rec_);
     hot_->updating = false;
 }
 
@@ -217,6 +219,7 @@ void Human::PlaceAsFounder() {
 void Human::StartNewLife() {
     ++life_;
     StopAllRoutines();
+    PeopleSystem::Instance().Wake(*rec_);
     PersonHot& r = *hot_;
     r.timers = 0;
     r.magicSpell = false;
@@ -370,6 +373,7 @@ void Human::Celebrate() {
 }
 
 void Human::Reject() {
+    PeopleSystem::Instance().Wake(*rec_);
     hot_->partner.Reset();
     PersonHot& r = *hot_;
     if (r.state == State::Dead) return;
@@ -429,6 +433,7 @@ bool Human::AgentEnabled() const {
 // ---- Per frame -------------------------------------------------------------------------------------
 
 void Human::BackToIdle() {
+    PeopleSystem::Instance().Wake(*rec_);
     PersonHot& r = *hot_;
     r.state = State::Idle;
     r.idleTime = 0;
@@ -442,6 +447,7 @@ void Human::Register() {
 
 void Human::StartMigration(GridCell target) {
     const Migration m{true, target};
+    PeopleSystem::Instance().Wake(*rec_);
     hot_->state = State::Migrating;
     rec_->migrationStart = Time::time();
     const engine::Vec2 d = VectorExtensions::RandomDirection({0, 1});
@@ -481,6 +487,7 @@ void Human::UpdateDating() {
         }
         hot_->partner = p;
         if (p->hot_->state != State::Dating || !p->hot_->partner) {
+            PeopleSystem::Instance().Wake(*p->rec_);
             p->hot_->partner = this;
             p->hot_->state = State::Dating;
         }

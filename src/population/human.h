@@ -217,7 +217,7 @@ public:
     float idleTime() const { return hot_->idleTime; }
     void SetIdleTime(float seconds) { hot_->idleTime = seconds; }
     bool standing() const { return hot_->standing; }
-    int32_t tick() const { return hot_->tick; }
+    int32_t tick() const { return PeopleSystem::Instance().TickOf(*rec_); }
     double lastPathTime() const { return rec_->lastPathTime; }
     int32_t cellX() const { return rec_->cellX; }
     int32_t cellY() const { return rec_->cellY; }

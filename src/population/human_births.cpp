@@ -141,6 +141,7 @@ void Human::Mate() {
     if (!p) throw std::logic_error("Human::Mate: '" + name() + "' has no partner");
     // The hearts of a mating still running go back before the next one leases its own.
     if (hot_->timers & PersonRecord::kMating) ReturnHearts(mateHearts_, false);
+    PeopleSystem::Instance().Wake(*p->rec_);
     hot_->state = State::Mating;
     p->hot_->state = State::Mating;
     rec_->mateFather = p;
@@ -199,6 +200,7 @@ void Human::MagicPregnant() {
     Reject();
     if (partner) partner->Reject();
     if (hot_->sex != Sex::Female || hot_->age < config_->matureAge) return;
+    PeopleSystem::Instance().Wake(*rec_);
     hot_->state = State::Mating;
     hot_->magicSpell = true;
     // Held like a mating's hearts, so that a death during the spell returns them too.

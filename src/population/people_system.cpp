@@ -1,6 +1,7 @@
 #include "population/people_system.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "economy/game_config.h"
 #include "economy/game_state_service.h"
@@ -52,6 +53,7 @@ PersonRecord& PeopleSystem::Add(Human& human) {
     chunk.humans[slot % kChunk] = &human;
     chunk.transforms[slot % kChunk] = nullptr;
     chunk.agents[slot % kChunk] = nullptr;
+    chunk.asleepSince[slot % kChunk] = 0;
     if (orderHoles_ && !stepping_) CompactOrder();
     chunk.orderIndex[slot % kChunk] = static_cast<uint32_t>(order_.size());
     order_.push_back(slot);
@@ -69,10 +71,16 @@ void PeopleSystem::Remove(PersonRecord& record) {
     if (engine::Transform* t = chunk.transforms[slot % kChunk]) t->WatchPosition(nullptr);
     chunk.transforms[slot % kChunk] = nullptr;
     chunk.agents[slot % kChunk] = nullptr;
+    if (chunk.asleepSince[slot % kChunk]) {
+        chunk.asleepSince[slot % kChunk] = 0;
+        --sleeping_;
+    }
     order_[chunk.orderIndex[slot % kChunk]] = kNone;
     awake_[chunk.orderIndex[slot % kChunk]] = 0;
     orderHoles_ = true;
     livesEnded_ = true;
+    // A sleeper's partner may be the one that went: each looks at its partner's life once more.
+    if (sleeping_) WakeSleepers();
     // Links to the person that was here read empty from now on.
     if (++lives_[slot] == 0) lives_[slot] = 1;
     chunk.hot[slot % kChunk] = PersonHot{};
@@ -180,8 +188,43 @@ void PeopleSystem::PrefetchPointed(size_t at) const {
 
 void PeopleSystem::Wake(const PersonRecord& record) {
     const uint32_t slot = record.slot;
-    const uint32_t at = chunks_[slot / kChunk]->orderIndex[slot % kChunk];
+    Chunk& chunk = *chunks_[slot / kChunk];
+    if (chunk.asleepSince[slot % kChunk]) Rouse(chunk, slot);
+    const uint32_t at = chunk.orderIndex[slot % kChunk];
     if (at < awake_.size()) awake_[at] = 1;
+}
+
+void PeopleSystem::Rouse(Chunk& chunk, uint32_t slot) {
+    chunk.hot[slot % kChunk].tick += SkippedPasses(chunk, slot);
+    chunk.asleepSince[slot % kChunk] = 0;
+    --sleeping_;
+}
+
+int32_t PeopleSystem::TickOf(const PersonRecord& record) const {
+    const Chunk& chunk = *chunks_[record.slot / kChunk];
+    return chunk.hot[record.slot % kChunk].tick + SkippedPasses(chunk, record.slot);
+}
+
+void PeopleSystem::WakeSleepers() {
+    for (uint32_t slot = 0; slot < highWater_ && sleeping_; ++slot) {
+        Chunk& chunk = *chunks_[slot / kChunk];
+        if (!chunk.asleepSince[slot % kChunk]) continue;
+        Rouse(chunk, slot);
+        awake_[chunk.orderIndex[slot % kChunk]] = 1;
+    }
+}
+
+void PeopleSystem::CheckSleepers() const {
+    // Debug builds: a sleeper whose part changed without a Wake would miss frames that do something.
+    for (uint32_t slot = 0; slot < highWater_; ++slot) {
+        const Chunk& chunk = *chunks_[slot / kChunk];
+        if (!chunk.asleepSince[slot % kChunk]) continue;
+        const PersonHot& r = chunk.hot[slot % kChunk];
+        if (!chunk.humans[slot % kChunk] || !r.updating || r.state != PersonState::Mating ||
+            r.partner.slot_ == PersonLink::kEmpty || r.timers || Human::loadFactor <= 2 ||
+            awake_[chunk.orderIndex[slot % kChunk]])
+            throw std::logic_error("PeopleSystem: a sleeping person changed without waking");
+    }
 }
 
 void PeopleSystem::CompactOrder() {
@@ -251,6 +294,9 @@ PeopleSystem::MatingWork PeopleSystem::MatingFrame(const Chunk& chunk, uint32_t 
 
 void PeopleSystem::Step() {
     if (count_ == 0 || !config_ || !gameplay_) return;
+    // A small crowd's mating bounces every frame.
+    if (sleeping_ && Human::loadFactor <= 2) WakeSleepers();
+    ++passes_;
     const int32_t frame = Time::frameCount();
     const float now = Time::time();
     const float dt = Time::deltaTime();
@@ -296,6 +342,7 @@ void PeopleSystem::Step() {
         if (!awake_[i]) continue;
         const uint32_t slot = order_[i];
         if (slot == kNone) continue;
+        at_ = i;
         Chunk& chunk = *chunks_[slot / kChunk];
         // Read only when the person is called: most frames need nothing of the Human (a slot in the
         // order always has one; Remove takes both away together).
@@ -367,6 +414,15 @@ void PeopleSystem::Step() {
                         } else if (r.partner.slot_ == PersonLink::kEmpty ||
                                    ((livesEndedBefore || livesEnded_ || r.resumed) && !Alive(r.partner))) {
                             human()->BackToIdle();
+                        } else if (loadFactor > 2 && !r.timers) {
+                            // Left mating with a partner who went on (or a mother waiting for her bubble's
+                            // pop): until a life ends, the crowd shrinks or something writes its part (each
+                            // wakes it), its frames only count. It sleeps, and they are counted when it wakes.
+                            r.resumed = false;
+                            awake_[i] = 0;
+                            chunk.asleepSince[slot % kChunk] = passes_;
+                            ++sleeping_;
+                            break;
                         }
                         r.resumed = false;
                         break;
@@ -403,6 +459,9 @@ void PeopleSystem::Step() {
             engine::EngineLoop::LogCallbackException(human(), "Update", "unknown exception");
         }
     }
+#ifndef NDEBUG
+    CheckSleepers();
+#endif
 }
 
 }  // namespace game

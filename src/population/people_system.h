@@ -169,9 +169,17 @@ public:
     /// migrant's remaining distance and warms a registrant's transform without visiting the Human.
     /// The system watches the transform's position from then on (until Remove).
     void SetParts(const PersonRecord& record, engine::Transform* transform, engine::NavMeshAgent* agent);
-    /// The record may have work again (its state machine runs, or a timer started): the pass looks at it
-    /// until it has none. Records with none (pooled people) cost the pass one byte each.
+    /// The record may have work again (its state machine runs, a timer started, or its part is about to
+    /// change from outside the pass): the pass looks at it until it has none. Records with none (pooled
+    /// people) cost the pass one byte each. Every write from outside the pass to a person's state,
+    /// partner, timers or updating flag comes after a Wake, so that a sleeping mating person wakes first.
     void Wake(const PersonRecord& record);
+    /// The person's tick, counting the passes it slept through.
+    int32_t TickOf(const PersonRecord& record) const;
+    /// Wakes every sleeping mating person (a life ended, or the crowd became small).
+    void WakeSleepers();
+    /// People sleeping through their mating now.
+    uint32_t Sleeping() const { return sleeping_; }
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
@@ -184,7 +192,19 @@ private:
         std::array<uint64_t, kChunk> movedAt{};
         std::array<engine::NavMeshAgent*, kChunk> agents{};
         std::array<uint32_t, kChunk> orderIndex{};  // where the slot stands in order_
+        // The pass after which a mating person with nothing to do sleeps (0: it does not), so that its
+        // skipped ticks are counted when it wakes.
+        std::array<uint32_t, kChunk> asleepSince{};
     };
+    /// The passes a sleeping person missed so far (the running pass too once it went past the person).
+    int32_t SkippedPasses(const Chunk& chunk, uint32_t slot) const {
+        const uint32_t since = chunk.asleepSince[slot % kChunk];
+        if (since == 0) return 0;
+        const bool ahead = stepping_ && chunk.orderIndex[slot % kChunk] > at_;
+        return static_cast<int32_t>(passes_ - since - (ahead ? 1u : 0u));
+    }
+    void Rouse(Chunk& chunk, uint32_t slot);
+    void CheckSleepers() const;
     void CompactOrder();
     void Prefetch(size_t at, int32_t loadFactor) const;
     void PrefetchPointed(size_t at) const;
@@ -210,6 +230,9 @@ private:
     bool livesEnded_ = false;  // a person was removed since the current or last pass began
     bool stepping_ = false;
     uint32_t highWater_ = 0;
+    uint32_t passes_ = 0;    // passes run so far (the running one included)
+    size_t at_ = 0;          // the order index the running pass is at
+    uint32_t sleeping_ = 0;  // people asleep through their mating
     size_t count_ = 0;
     const GameConfig* config_ = nullptr;
     GameplayService* gameplay_ = nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/audio_output.h"
+#include "engine/core/time.h"
 #include "engine/ui/ui_image.h"
 #include "population/human.h"
 #include "population/human_appearance.h"
@@ -409,6 +410,69 @@ TEST_F(CourtshipTest, AMatingManWhosePartnerIsGoneGoesBackToIdle) {
         EXPECT_EQ(man->partner(), nullptr) << "load factor " << c.loadFactor << ", off " << c.offMeanwhile;
         EXPECT_EQ(man->state(), State::Idle) << "load factor " << c.loadFactor << ", off " << c.offMeanwhile;
         engine::Destroy(&man->gameObject());
+        Step();
+    }
+}
+
+TEST_F(CourtshipTest, AManLeftMatingSleepsThroughHisFramesYetCountsThemAndWakesWhenAnythingChangesHim) {
+    // In a large crowd a grown man whose partner went on without him stays mating, and his frames do
+    // nothing but count: the pass leaves him out until something changes him. Whatever it is, his own
+    // frames run again from then on.
+    struct Case {
+        const char* what;
+        std::function<void(Human* man, Human* woman)> wake;
+    };
+    const std::vector<Case> cases = {
+        {"her object is removed",
+         [&](Human* man, Human* woman) {
+             engine::Destroy(&woman->gameObject());
+             Step(2);
+             EXPECT_EQ(man->partner(), nullptr);
+             EXPECT_EQ(man->state(), State::Idle) << "he looked at her life once more";
+         }},
+        {"a dating woman claims him and is taken from him",
+         [&](Human* man, Human*) {
+             Human* other = Adult({58, 0, 55}, Sex::Female);  // in his cell, too far to mate at once
+             Settle();
+             Eager(other);
+             Step(2);  // she starts dating, then claims him (after his turn in the pass)
+             ASSERT_EQ(man->partner(), other);
+             ASSERT_EQ(man->state(), State::Dating);
+             other->Reject();
+             Step();
+             EXPECT_EQ(man->state(), State::Idle) << "his own frame found she no longer dates him";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Human::loadFactor = 1;
+        auto [man, woman] = MatingCouple();
+        Human::loadFactor = 4;
+        woman->Reject();  // she is released (a hazard's doing); nothing releases him
+        Human::datingEnabled = false;  // nobody claims him while he grows up
+        StepSeconds(gameplay->AgingDuration() + 0.1f);
+        Human::datingEnabled = true;
+        ASSERT_EQ(man->state(), State::Mating);
+        ASSERT_EQ(man->partner(), woman);
+        ASSERT_EQ(PeopleSystem::Instance().Sleeping(), 1u);
+
+        const int32_t ticked = man->tick();
+        Step(45);
+        EXPECT_EQ(man->tick(), ticked + 45) << "asleep, his frames still count";
+        man->SetEnabled(false);
+        Step(10);
+        EXPECT_EQ(man->tick(), ticked + 45) << "a disabled person's frames do not";
+        man->SetEnabled(true);
+        Step(5);
+        EXPECT_EQ(man->tick(), ticked + 50);
+        ASSERT_EQ(man->state(), State::Mating);
+
+        const int32_t before = man->tick();
+        const int32_t frame = engine::Time::frameCount();
+        c.wake(man, woman);
+        Step(30);
+        EXPECT_EQ(man->tick() - before, engine::Time::frameCount() - frame) << "one tick a frame, asleep or not";
+        for (Human* h : People()) engine::Destroy(&h->gameObject());
         Step();
     }
 }
