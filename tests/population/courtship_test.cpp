@@ -434,6 +434,9 @@ TEST_F(CourtshipTest, AManLeftMatingSleepsThroughHisFramesYetCountsThemAndWakesW
          [&](Human* man, Human*) {
              Human* other = Adult({58, 0, 55}, Sex::Female);  // in his cell, too far to mate at once
              Settle();
+             Human::loadFactor = 4;  // her birth counted the crowd again
+             Step();
+             ASSERT_EQ(PeopleSystem::Instance().Sleeping(), 1u);
              Eager(other);
              Step(2);  // she starts dating, then claims him (after his turn in the pass)
              ASSERT_EQ(man->partner(), other);
@@ -441,6 +444,14 @@ TEST_F(CourtshipTest, AManLeftMatingSleepsThroughHisFramesYetCountsThemAndWakesW
              other->Reject();
              Step();
              EXPECT_EQ(man->state(), State::Idle) << "his own frame found she no longer dates him";
+         }},
+        {"the crowd becomes small",
+         [&](Human* man, Human*) {
+             Human::loadFactor = 2;
+             Step(3);
+             const engine::GameObject* model = man->appearance()->modelRoot.Get();
+             ASSERT_NE(model, nullptr);
+             EXPECT_NE(model->transform().localPosition().y, 0) << "a small crowd's mating bounces";
          }},
     };
     for (const Case& c : cases) {

@@ -98,16 +98,16 @@ private:
     void StampChildren(uint64_t n);
     void MarkAncestorsWatched();
 
-    // What a moved walker's write-back reads and writes (the parent, the watch and the position and
-    // rotation) lies in 44 contiguous bytes.
+    // What a moved walker's write-back reads and writes (the parent, the watch, its mark and the position
+    // and rotation) lies in the first 48 bytes, which PrefetchPose asks for.
     Transform* parent_ = nullptr;
     uint64_t* positionStamp_ = nullptr;
-    Vec3 localPosition_{};
-    Quat localRotation_{};
-    Vec3 localScale_{1, 1, 1};
     // Some descendant is or was watched (never cleared: a write here then only walks the children once
     // too often).
     bool watchedBelow_ = false;
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
     GameObject* owner_;
     std::vector<Transform*> children_;
     static inline uint64_t positionWrites_ = 0;
