@@ -256,6 +256,7 @@ void BM_PopulationFrame(benchmark::State& state) {
         std::ofstream out(log, std::ios::app);
         for (double m : ms) out << m << "\n";
     }
+    state.counters["sleeping"] = PeopleSystem::Instance().Sleeping();
     const double frames = static_cast<double>(ms.size());
     state.counters["alive"] = scene.Alive();
     state.counters["registered"] = scene.Registered();
