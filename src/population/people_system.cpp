@@ -296,7 +296,7 @@ void PeopleSystem::Step() {
     if (count_ == 0 || !config_ || !gameplay_) return;
     // A small crowd's mating bounces every frame.
     if (sleeping_ && Human::loadFactor <= 2) WakeSleepers();
-    ++passes_;
+    if (++passes_ == 0) passes_ = 1;  // 0 marks the awake (after 2^32 passes, over two years at 60 Hz)
     const int32_t frame = Time::frameCount();
     const float now = Time::time();
     const float dt = Time::deltaTime();
