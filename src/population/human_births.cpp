@@ -200,8 +200,7 @@ void Human::MagicPregnant() {
     Reject();
     if (partner) partner->Reject();
     if (hot_->sex != Sex::Female || hot_->age < config_->matureAge) return;
-    PeopleSystem::Instance().Wake(*rec_);
-    hot_->state = State::Mating;
+    hot_->state = State::Mating;  // awake: Reject woke her
     hot_->magicSpell = true;
     // Held like a mating's hearts, so that a death during the spell returns them too.
     LeaseHearts(spellHearts_);

@@ -418,11 +418,9 @@ void PeopleSystem::Step() {
                             // Left mating with a partner who went on (or a mother waiting for her bubble's
                             // pop): until a life ends, the crowd shrinks or something writes its part (each
                             // wakes it), its frames only count. It sleeps, and they are counted when it wakes.
-                            r.resumed = false;
                             awake_[i] = 0;
                             chunk.asleepSince[slot % kChunk] = passes_;
                             ++sleeping_;
-                            break;
                         }
                         r.resumed = false;
                         break;
