@@ -257,6 +257,7 @@ void BM_PopulationFrame(benchmark::State& state) {
         for (double m : ms) out << m << "\n";
     }
     state.counters["sleeping"] = PeopleSystem::Instance().Sleeping();
+    state.counters["migrants_asleep"] = PeopleSystem::Instance().SleepingMigrants();
     const double frames = static_cast<double>(ms.size());
     state.counters["alive"] = scene.Alive();
     state.counters["registered"] = scene.Registered();

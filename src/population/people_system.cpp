@@ -1,6 +1,8 @@
 #include "population/people_system.h"
 
+#include <algorithm>
 #include <exception>
+#include <functional>
 #include <stdexcept>
 
 #include "economy/game_config.h"
@@ -25,6 +27,13 @@ constexpr size_t kPrefetchAhead = 8;
 constexpr size_t kPrefetchPointed = 4;
 // From how many registrations a pass is expected to hold it asks ahead at all.
 constexpr uint32_t kAskAheadRegistrations = 256;
+// How long before its trip's timeout a sleeping migrant wakes to make the exact test itself: far more
+// than the rounding of game times, so that no timeout is seen late.
+constexpr float kAlarmMargin = 0.5f;
+
+float MigrantWakeAt(const PersonRecord& rec) {
+    return rec.migrationStart + Human::kMigrationTimeout - kAlarmMargin;
+}
 }  // namespace
 
 PeopleSystem::PeopleSystem()
@@ -43,7 +52,11 @@ PersonRecord& PeopleSystem::Add(Human& human) {
         free_.pop_back();
     } else {
         slot = highWater_++;
-        if (slot / kChunk >= chunks_.size()) chunks_.push_back(std::make_unique<Chunk>());
+        if (slot / kChunk >= chunks_.size()) {
+            chunks_.push_back(std::make_unique<Chunk>());
+            // Room for an alarm per slot and one more trip's: sleeping allocates nothing.
+            alarms_.reserve(chunks_.size() * kChunk * 2);
+        }
         lives_.push_back(1);
     }
     Chunk& chunk = *chunks_[slot / kChunk];
@@ -54,6 +67,7 @@ PersonRecord& PeopleSystem::Add(Human& human) {
     chunk.transforms[slot % kChunk] = nullptr;
     chunk.agents[slot % kChunk] = nullptr;
     chunk.asleepSince[slot % kChunk] = 0;
+    chunk.alarmAt[slot % kChunk] = 0;
     if (orderHoles_ && !stepping_) CompactOrder();
     chunk.orderIndex[slot % kChunk] = static_cast<uint32_t>(order_.size());
     order_.push_back(slot);
@@ -71,10 +85,7 @@ void PeopleSystem::Remove(PersonRecord& record) {
     if (engine::Transform* t = chunk.transforms[slot % kChunk]) t->WatchPosition(nullptr);
     chunk.transforms[slot % kChunk] = nullptr;
     chunk.agents[slot % kChunk] = nullptr;
-    if (chunk.asleepSince[slot % kChunk]) {
-        chunk.asleepSince[slot % kChunk] = 0;
-        --sleeping_;
-    }
+    if (chunk.asleepSince[slot % kChunk]) CountAwake(chunk, slot);
     order_[chunk.orderIndex[slot % kChunk]] = kNone;
     awake_[chunk.orderIndex[slot % kChunk]] = 0;
     orderHoles_ = true;
@@ -196,8 +207,16 @@ void PeopleSystem::Wake(const PersonRecord& record) {
 
 void PeopleSystem::Rouse(Chunk& chunk, uint32_t slot) {
     chunk.hot[slot % kChunk].tick += SkippedPasses(chunk, slot);
+    CountAwake(chunk, slot);
+}
+
+void PeopleSystem::CountAwake(Chunk& chunk, uint32_t slot) {
+    // A sleeper's state is the one it fell asleep in: every write to it comes after a Wake.
+    if (chunk.hot[slot % kChunk].state == PersonState::Migrating)
+        --sleepingMigrants_;
+    else
+        --sleeping_;
     chunk.asleepSince[slot % kChunk] = 0;
-    --sleeping_;
 }
 
 int32_t PeopleSystem::TickOf(const PersonRecord& record) const {
@@ -208,23 +227,83 @@ int32_t PeopleSystem::TickOf(const PersonRecord& record) const {
 void PeopleSystem::WakeSleepers() {
     for (uint32_t slot = 0; slot < highWater_ && sleeping_; ++slot) {
         Chunk& chunk = *chunks_[slot / kChunk];
-        if (!chunk.asleepSince[slot % kChunk]) continue;
+        if (!chunk.asleepSince[slot % kChunk] || chunk.hot[slot % kChunk].state != PersonState::Mating)
+            continue;
         Rouse(chunk, slot);
         awake_[chunk.orderIndex[slot % kChunk]] = 1;
     }
 }
 
-void PeopleSystem::CheckSleepers() const {
+bool PeopleSystem::SleepMigrant(Chunk& chunk, uint32_t slot, size_t at, engine::NavAgentSystem& navAgents,
+                                float now) {
+    // Until the agent's distance falls below the arrival (the navigation tells: a watch) or the trip
+    // nears its timeout (an alarm), the migrant's frames only count. Close to the timeout it stays awake.
+    const PersonRecord& rec = chunk.records[slot % kChunk];
+    const float wakeAt = MigrantWakeAt(rec);
+    if (!(now < wakeAt) || !navAgents.Watch(rec.agentId, Human::kMigrationArrival, slot)) return false;
+    if (chunk.alarmAt[slot % kChunk] != wakeAt) {
+        alarms_.push_back({wakeAt, slot});
+        std::push_heap(alarms_.begin(), alarms_.end(), std::greater<>{});
+        chunk.alarmAt[slot % kChunk] = wakeAt;
+    }
+    awake_[at] = 0;
+    chunk.asleepSince[slot % kChunk] = passes_;
+    ++sleepingMigrants_;
+    return true;
+}
+
+void PeopleSystem::WakeMigrant(uint32_t slot) {
+    if (slot >= highWater_) return;
+    Chunk& chunk = *chunks_[slot / kChunk];
+    if (!chunk.asleepSince[slot % kChunk] || chunk.hot[slot % kChunk].state != PersonState::Migrating) return;
+    Rouse(chunk, slot);
+    awake_[chunk.orderIndex[slot % kChunk]] = 1;
+}
+
+void PeopleSystem::WakeMigrants() {
+    for (uint32_t slot = 0; slot < highWater_ && sleepingMigrants_; ++slot) WakeMigrant(slot);
+}
+
+void PeopleSystem::OnAgentWatch(void* self, uint32_t slot) {
+    // A watch may outlive its trip (a stale tag): waking one who is not a sleeping migrant does nothing.
+    static_cast<PeopleSystem*>(self)->WakeMigrant(slot);
+}
+
+void PeopleSystem::RingAlarms(float now) {
+    while (!alarms_.empty() && alarms_.front().at <= now) {
+        std::pop_heap(alarms_.begin(), alarms_.end(), std::greater<>{});
+        const Alarm alarm = alarms_.back();
+        alarms_.pop_back();
+        Chunk& chunk = *chunks_[alarm.slot / kChunk];
+        if (chunk.alarmAt[alarm.slot % kChunk] == alarm.at) chunk.alarmAt[alarm.slot % kChunk] = 0;
+        // An alarm of an earlier trip (or person) rings idle: the slot's own trip tells.
+        if (MigrantWakeAt(chunk.records[alarm.slot % kChunk]) <= now) WakeMigrant(alarm.slot);
+    }
+}
+
+void PeopleSystem::CheckSleepers(const engine::NavAgentSystem* navAgents, float now) const {
     // Debug builds: a sleeper whose part changed without a Wake would miss frames that do something.
+    uint32_t maters = 0, migrants = 0;
     for (uint32_t slot = 0; slot < highWater_; ++slot) {
         const Chunk& chunk = *chunks_[slot / kChunk];
         if (!chunk.asleepSince[slot % kChunk]) continue;
         const PersonHot& r = chunk.hot[slot % kChunk];
-        if (!chunk.humans[slot % kChunk] || !r.updating || r.state != PersonState::Mating ||
-            r.partner.slot_ == PersonLink::kEmpty || r.timers || Human::loadFactor <= 2 ||
-            awake_[chunk.orderIndex[slot % kChunk]])
-            throw std::logic_error("PeopleSystem: a sleeping person changed without waking");
+        const PersonRecord& rec = chunk.records[slot % kChunk];
+        bool sound =
+            chunk.humans[slot % kChunk] && r.updating && !r.timers && !awake_[chunk.orderIndex[slot % kChunk]];
+        if (r.state == PersonState::Mating) {
+            ++maters;
+            sound = sound && r.partner.slot_ != PersonLink::kEmpty && Human::loadFactor > 2;
+        } else {
+            ++migrants;
+            // Its watch still set means no distance below the arrival was written since it fell asleep.
+            sound = sound && r.state == PersonState::Migrating && navAgents &&
+                    navAgents->WatchMark(rec.agentId) == Human::kMigrationArrival && now < MigrantWakeAt(rec);
+        }
+        if (!sound) throw std::logic_error("PeopleSystem: a sleeping person changed without waking");
     }
+    if (maters != sleeping_ || migrants != sleepingMigrants_)
+        throw std::logic_error("PeopleSystem: the count of sleepers is off");
 }
 
 void PeopleSystem::CompactOrder() {
@@ -296,9 +375,18 @@ void PeopleSystem::Step() {
     if (count_ == 0 || !config_ || !gameplay_) return;
     // A small crowd's mating bounces every frame.
     if (sleeping_ && Human::loadFactor <= 2) WakeSleepers();
+    engine::Navigation* navigation = engine::Navigation::Current();
+    engine::NavAgentSystem* navAgents = navigation ? &navigation->agents() : nullptr;
+    const float now = Time::time();
+    if (sleepingMigrants_) {
+        // Another navigation, or a changed surface that a migrant's own read would have taken in first.
+        if (!navAgents || navigation->serial() != navSerial_ || navAgents->SurfacePending())
+            WakeMigrants();
+        else
+            RingAlarms(now);
+    }
     if (++passes_ == 0) passes_ = 1;  // 0 marks the awake (after 2^32 passes, over two years at 60 Hz)
     const int32_t frame = Time::frameCount();
-    const float now = Time::time();
     const float dt = Time::deltaTime();
     const int32_t mature = config_->matureAge;
     const float dateAfter = 2 * gameplay_->MatingDuration();
@@ -312,13 +400,12 @@ void PeopleSystem::Step() {
             if (s.orderHoles_) s.CompactOrder();
         }
     } endPass{*this};
-    engine::Navigation* navigation = engine::Navigation::Current();
-    engine::NavAgentSystem* navAgents = navigation ? &navigation->agents() : nullptr;
     if (navigation && navigation->serial() != navSerial_) {
         // Ids read under another navigation could name other agents of this one.
         for (auto& chunk : chunks_)
             for (PersonRecord& rec : chunk->records) rec.agentId = {};
         navSerial_ = navigation->serial();
+        navAgents->SetWatcher(&PeopleSystem::OnAgentWatch, this);
     }
     const bool livesEndedBefore = livesEnded_;
     livesEnded_ = false;
@@ -399,6 +486,8 @@ void PeopleSystem::Step() {
                         }
                         if (remaining < Human::kMigrationArrival || now - rec.migrationStart > Human::kMigrationTimeout)
                             human()->BackToIdle();
+                        else if (!r.timers && navAgents)
+                            SleepMigrant(chunk, slot, i, *navAgents, now);
                         break;
                     }
                     case PersonState::Dating:
@@ -458,7 +547,7 @@ void PeopleSystem::Step() {
         }
     }
 #ifndef NDEBUG
-    CheckSleepers();
+    CheckSleepers(navAgents, now);
 #endif
 }
 

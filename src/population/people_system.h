@@ -180,6 +180,10 @@ public:
     void WakeSleepers();
     /// People sleeping through their mating now.
     uint32_t Sleeping() const { return sleeping_; }
+    /// Migrants sleeping through their trip now: each wakes when the navigation writes its agent's
+    /// remaining distance below the arrival (or drops the agent's path), shortly before its trip times
+    /// out, or when the navigation or its surface changes.
+    uint32_t SleepingMigrants() const { return sleepingMigrants_; }
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
@@ -192,9 +196,17 @@ private:
         std::array<uint64_t, kChunk> movedAt{};
         std::array<engine::NavMeshAgent*, kChunk> agents{};
         std::array<uint32_t, kChunk> orderIndex{};  // where the slot stands in order_
-        // The pass after which a mating person with nothing to do sleeps (0: it does not), so that its
-        // skipped ticks are counted when it wakes.
+        // The pass after which a mating person or a migrant with nothing to do sleeps (0: it does not), so
+        // that its skipped ticks are counted when it wakes.
         std::array<uint32_t, kChunk> asleepSince{};
+        // The time of the latest alarm set for a sleeping migrant in the slot, so that one trip sets one.
+        std::array<float, kChunk> alarmAt{};
+    };
+    /// When a sleeping migrant in `slot` wakes to make the timeout's exact test itself.
+    struct Alarm {
+        float at;
+        uint32_t slot;
+        bool operator>(const Alarm& o) const { return at > o.at; }
     };
     /// The passes a sleeping person missed so far (the running pass too once it went past the person).
     int32_t SkippedPasses(const Chunk& chunk, uint32_t slot) const {
@@ -204,7 +216,14 @@ private:
         return static_cast<int32_t>(passes_ - since - (ahead ? 1u : 0u));
     }
     void Rouse(Chunk& chunk, uint32_t slot);
-    void CheckSleepers() const;
+    /// Forgets that the slot sleeps, by the state it sleeps in.
+    void CountAwake(Chunk& chunk, uint32_t slot);
+    bool SleepMigrant(Chunk& chunk, uint32_t slot, size_t at, engine::NavAgentSystem& navAgents, float now);
+    void WakeMigrant(uint32_t slot);
+    void WakeMigrants();
+    void RingAlarms(float now);
+    static void OnAgentWatch(void* self, uint32_t slot);
+    void CheckSleepers(const engine::NavAgentSystem* navAgents, float now) const;
     void CompactOrder();
     void Prefetch(size_t at, int32_t loadFactor) const;
     void PrefetchPointed(size_t at) const;
@@ -233,6 +252,8 @@ private:
     uint32_t passes_ = 0;    // passes run so far (the running one included)
     size_t at_ = 0;          // the order index the running pass is at
     uint32_t sleeping_ = 0;  // people asleep through their mating
+    uint32_t sleepingMigrants_ = 0;
+    std::vector<Alarm> alarms_;  // a min-heap by time; an alarm of a migrant that woke already rings idle
     size_t count_ = 0;
     const GameConfig* config_ = nullptr;
     GameplayService* gameplay_ = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/tween/tweens.h"
 #include "population/human.h"
 #include "population/human_appearance.h"
+#include "population/people_system.h"
 #include "population/population_fixture.h"
 #include "population/time_window_counter.h"
 
@@ -438,6 +439,78 @@ TEST_F(MigrationTest, AMigrantWhoseAgentIsMadeAgainGoesOnUntilItReallyArrives) {
     EXPECT_EQ(h->state(), State::Migrating) << "it stopped before it arrived";
     Step();
     EXPECT_EQ(h->state(), State::Idle);
+}
+
+TEST_F(MigrationTest, AMigrantSleepsThroughItsTripYetCountsItsFramesAndWakesForWhatEndsIt) {
+    // Until its agent comes within the arrival or its trip nears the timeout, a migrant's frames only
+    // count: the pass leaves it out, and the navigation or an alarm wakes it in time for its own test.
+    const PeopleSystem& people = PeopleSystem::Instance();
+    const auto migrate = [&](bool stopped) {
+        // Grown up in the free cell first: a migrant with a timer running (its year of ageing) stays awake.
+        Human* h = FirstPerson({kTargetX, 0, kTargetZ}, Sex::Male);
+        StepSeconds(gameplay->AgingDuration() + 0.5f);
+        EXPECT_EQ(h->state(), State::Idle);
+        h->agent()->Warp({5, 0, 97});
+        Human::loadFactor = 2;
+        h->agent()->SetIsStopped(stopped);
+        for (int i = 0; i < 60 && h->state() != State::Migrating; ++i) Step();
+        EXPECT_EQ(h->state(), State::Migrating);
+        Step();
+        EXPECT_EQ(people.SleepingMigrants(), 1u);
+        const int32_t ticked = h->tick();
+        Step(10);
+        EXPECT_EQ(h->tick(), ticked + 10) << "asleep, its frames still count";
+        return h;
+    };
+    const auto leave = [&](Human* h) {
+        engine::Destroy(&h->gameObject());
+        Step();
+        EXPECT_EQ(people.SleepingMigrants(), 0u);
+    };
+    {
+        SCOPED_TRACE("it arrives");
+        Human* h = migrate(false);
+        while (h->state() == State::Migrating && h->agent()->remainingDistance() >= 1.0f) Step();
+        EXPECT_EQ(h->state(), State::Migrating);
+        EXPECT_EQ(people.SleepingMigrants(), 0u) << "its agent's distance fell below the arrival";
+        Step();
+        EXPECT_EQ(h->state(), State::Idle);
+        leave(h);
+    }
+    {
+        SCOPED_TRACE("its trip times out");
+        Human* h = migrate(true);
+        const float start = engine::Time::time() - 11 * kDt;
+        while (engine::Time::time() - start < Human::kMigrationTimeout - 1) Step();
+        EXPECT_EQ(people.SleepingMigrants(), 1u);
+        while (h->state() == State::Migrating && engine::Time::time() - start < 30) Step();
+        const float took = engine::Time::time() - start;
+        EXPECT_GT(took, 20.0f);
+        EXPECT_LE(took, 20.0f + kDt + 1e-3f);
+        leave(h);
+    }
+    struct Case {
+        const char* what;
+        void (*end)(Human*);
+    };
+    const Case drops[] = {
+        {"its agent is warped", [](Human* h) { h->agent()->Warp(h->transform().position()); }},
+        {"its path is reset", [](Human* h) { h->agent()->ResetPath(); }},
+        {"its agent is disabled", [](Human* h) { h->agent()->SetEnabled(false); }},
+    };
+    for (const Case& c : drops) {
+        SCOPED_TRACE(c.what);
+        Human* h = migrate(false);
+        const int32_t ticked = h->tick();
+        c.end(h);
+        EXPECT_EQ(people.SleepingMigrants(), 0u) << "woken at once";
+        Step();
+        EXPECT_EQ(h->tick(), ticked + 1);
+        if (h->agent()->enabled()) {
+            EXPECT_EQ(h->state(), State::Idle) << "its distance reads 0";
+        }
+        leave(h);
+    }
 }
 
 }  // namespace

@@ -259,16 +259,18 @@ NavAgentId NavAgentSystem::Create(Vec3 position, const NavAgentParams& params) {
         activeSlot_.push_back(-1);
         end_.emplace_back();
         reads_.emplace_back();
+        watchTag_.push_back(0);
         // After a Reserve, every agent slot brings a walker's room with it: however many of them walk
         // at once, a new walker finds its corridor ready.
         if (reservedPolys_ > 0 && corridors_.size() < generation_.size()) AddReservedCorridor();
     }
     hot_[a].flags = kAlive | kEnabled;
+    hot_[a].watchBelow = 0;
     reads_[a].generation = generation_[a];
     status_[a] = NavPathStatus::Invalid;
     hot_[a].vel = {};
     hot_[a].yaw = 0;
-    reads_[a].remaining = 0;
+    SetRemaining(a, 0);
     hot_[a].cornerFlags = 0;
     SetParams({a, generation_[a]}, params);
     Place(a, position);
@@ -288,6 +290,21 @@ void NavAgentSystem::Release(NavAgentId id) {
     if (++generation_[a] == 0) generation_[a] = 1;  // 0 means "none"
     freeSlots_.push_back(a);
     --agentCount_;
+}
+
+// ---- Watches ----
+
+bool NavAgentSystem::Watch(NavAgentId id, float below, uint32_t tag) {
+    if (!Live(id) || !(below > 0)) return false;
+    if (reads_[id.index].remaining < below) return false;
+    hot_[id.index].watchBelow = below;
+    watchTag_[id.index] = tag;
+    return true;
+}
+
+void NavAgentSystem::Trip(uint32_t a) {
+    hot_[a].watchBelow = 0;
+    if (watcher_) watcher_(watcherContext_, watchTag_[a]);
 }
 
 // ---- Surface changes ----
@@ -513,7 +530,7 @@ void NavAgentSystem::DropPath(uint32_t a) {
     ReleaseCorridor(a);
     hot_[a].flags &= static_cast<uint8_t>(~kHasPath);
     hot_[a].vel = {};
-    reads_[a].remaining = 0;
+    SetRemaining(a, 0);
     hot_[a].cornerFlags = 0;
 }
 
@@ -721,7 +738,7 @@ void NavAgentSystem::PlanCorners(uint32_t a, Corridor& c) {
         hot_[a].corner = c.target;
         hot_[a].cornerRest = 0;
         hot_[a].cornerFlags = kCornerEnd;
-        reads_[a].remaining = Dist2D(hot_[a].pos, c.target);
+        SetRemaining(a, Dist2D(hot_[a].pos, c.target));
         return;
     }
     auto at = [&](int i) { return Vec3{v[i * 3], v[i * 3 + 1], v[i * 3 + 2]}; };
@@ -746,7 +763,7 @@ void NavAgentSystem::PlanCorners(uint32_t a, Corridor& c) {
     hot_[a].corner = chosen.pos;
     hot_[a].cornerRest = chosen.rest;
     hot_[a].cornerFlags = end ? kCornerEnd : 0;
-    reads_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
+    SetRemaining(a, Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest);
 }
 
 void NavAgentSystem::RefreshCorner(uint32_t a, Corridor& c) {
@@ -1206,7 +1223,7 @@ void NavAgentSystem::Update(float dt) {
             // Found again at once, so that the distance read after this step is the path's.
             if (hot_[a].cornerFlags & (kCornerDue | kCornerReplan))
                 RefreshCorner(a, corridors_[static_cast<size_t>(hot_[a].corridor)]);
-            reads_[a].remaining = Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest;
+            SetRemaining(a, Vec3::Distance(hot_[a].pos, hot_[a].corner) + hot_[a].cornerRest);
             // Velocity is what was actually travelled, so a walker sliding along the coast slows down.
             hot_[a].vel = {(hot_[a].pos.x - from.x) / dt, 0, (hot_[a].pos.z - from.z) / dt};
             vx[j - j0] = hot_[a].vel.x;

@@ -102,6 +102,21 @@ public:
         if (revision_ != navMesh_.Revision()) SyncSurface();
         return reads_[id.index].remaining;
     }
+    /// Called once when a watched agent's remaining distance is written below its mark; `tag` is the
+    /// watch's. Releasing, disabling or warping an agent drops its path to 0, so each of them calls it too.
+    using Watcher = void (*)(void* context, uint32_t tag);
+    /// The one function every watch calls (null: none), so that a reader can stop polling a distance.
+    void SetWatcher(Watcher watcher, void* context) {
+        watcher_ = watcher;
+        watcherContext_ = context;
+    }
+    /// Watches `id` until its remaining distance is written below `below` [Limit: > 0], once; a new watch
+    /// replaces the agent's last. False, with no watch, for a stale id or a distance already below.
+    bool Watch(NavAgentId id, float below, uint32_t tag);
+    /// Whether the navmesh changed since the agents last looked (the next call that needs it looks).
+    bool SurfacePending() const { return revision_ != navMesh_.Revision(); }
+    /// The mark of the agent's watch, 0 when it has none (for checks).
+    float WatchMark(NavAgentId id) const { return Live(id) ? hot_[id.index].watchBelow : 0; }
     /// The destination of the last SetDestination (as requested), or the position without one.
     Vec3 Destination(NavAgentId id) const;
     Vec3 Position(NavAgentId id) const;
@@ -148,6 +163,13 @@ private:
     };
 
     void SyncSurface();
+    // Every write of a remaining distance goes through here, so that no watch misses one.
+    void SetRemaining(uint32_t a, float d) {
+        reads_[a].remaining = d;
+        if (d < hot_[a].watchBelow) [[unlikely]]
+            Trip(a);
+    }
+    void Trip(uint32_t a);
     bool Place(uint32_t a, Vec3 position);
     float FlatHeight(int surface, uint32_t poly) const;
     // A polygon's edges as lines (inward unit normal n and n·p on the line, padded with lines no point
@@ -199,6 +221,7 @@ private:
         uint8_t flags = 0;
         uint8_t cornerFlags = 0;  // whether the corner is the end, and whether it is due to be found again
         float flatY = 0;          // the height of `poly` where it is flat, NaN where it is not
+        float watchBelow = 0;     // the watch's mark (0: none): read where the distance is written
     };
     static_assert(sizeof(Hot) == 64);
     std::vector<Hot> hot_;
@@ -211,6 +234,9 @@ private:
         float remaining = 0;      // |pos - corner| + cornerRest, kept after every move
     };
     std::vector<Reading> reads_;
+    std::vector<uint32_t> watchTag_;  // per agent slot, the tag its watch passes
+    Watcher watcher_ = nullptr;
+    void* watcherContext_ = nullptr;
     std::vector<NavPathStatus> status_;
     std::vector<Vec3> destination_;
     std::vector<NavAgentParams> params_;

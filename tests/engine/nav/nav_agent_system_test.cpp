@@ -327,6 +327,68 @@ TEST_F(NavAgentSystemTest, ReleasedIdsGoStaleAndSlotsAreReused) {
     EXPECT_FALSE(agents_.IsValid(NavAgentId{}));
 }
 
+TEST_F(NavAgentSystemTest, AWatchCallsOnceWhenTheDistanceFallsBelowItsMarkOrThePathIsDropped) {
+    std::vector<uint32_t> calls;
+    agents_.SetWatcher(
+        [](void* out, uint32_t tag) { static_cast<std::vector<uint32_t>*>(out)->push_back(tag); }, &calls);
+    // Walking: the call comes in the step whose distance is the first below the mark, and only once.
+    NavAgentId id = agents_.Create(navtest::kWestInland);
+    ASSERT_EQ(agents_.SetDestination(id, navtest::kWestFarCorner), NavPathStatus::Complete);
+    EXPECT_FALSE(agents_.Watch(id, 0, 7)) << "a mark must be above 0";
+    ASSERT_TRUE(agents_.Watch(id, 5, 7));
+    EXPECT_EQ(agents_.WatchMark(id), 5);
+    int below = -1;
+    for (int frame = 0; frame < 30 / kDt && agents_.HasPath(id); ++frame) {
+        agents_.Update(kDt);
+        if (below < 0 && agents_.RemainingDistance(id) < 5) below = frame;
+        if (below < 0) {
+            EXPECT_TRUE(calls.empty()) << "at " << agents_.RemainingDistance(id);
+        } else if (frame == below) {
+            EXPECT_EQ(calls, std::vector<uint32_t>{7});
+        }
+    }
+    EXPECT_GT(below, 0);
+    EXPECT_EQ(calls, std::vector<uint32_t>{7}) << "once, though the distance kept falling and then arrived";
+    EXPECT_EQ(agents_.WatchMark(id), 0);
+    EXPECT_FALSE(agents_.Watch(id, 5, 7)) << "standing, its distance is below the mark already";
+    agents_.Release(id);
+    EXPECT_FALSE(agents_.Watch(id, 5, 7)) << "a stale id";
+
+    // Whatever drops a watched walker's path calls at once; a newer watch replaces the older.
+    struct Case {
+        const char* what;
+        void (*drop)(NavAgentSystem&, NavMesh&, NavAgentId);
+    };
+    const Case cases[] = {
+        {"release", [](NavAgentSystem& s, NavMesh&, NavAgentId a) { s.Release(a); }},
+        {"disable", [](NavAgentSystem& s, NavMesh&, NavAgentId a) { s.SetEnabled(a, false); }},
+        {"warp", [](NavAgentSystem& s, NavMesh&, NavAgentId a) { s.Warp(a, navtest::kWestInland); }},
+        {"reset", [](NavAgentSystem& s, NavMesh&, NavAgentId a) { s.ResetPath(a); }},
+        {"a destination out of reach",
+         [](NavAgentSystem& s, NavMesh&, NavAgentId a) { s.SetDestination(a, navtest::kFarSea); }},
+        {"the mesh removed",
+         [](NavAgentSystem& s, NavMesh& m, NavAgentId) {
+             m.RemoveAllNavMeshData();
+             s.Update(kDt);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (mesh_.SurfaceCount() == 0) mesh_.AddNavMeshData(*data_);
+        calls.clear();
+        NavAgentId a = agents_.Create(navtest::kWestInland);
+        ASSERT_EQ(agents_.SetDestination(a, navtest::kWestFarCorner), NavPathStatus::Complete);
+        ASSERT_TRUE(agents_.Watch(a, 1, 1));
+        ASSERT_TRUE(agents_.Watch(a, 2, 2));
+        agents_.Update(kDt);
+        EXPECT_TRUE(calls.empty());
+        c.drop(agents_, mesh_, a);
+        EXPECT_EQ(calls, std::vector<uint32_t>{2});
+        agents_.Release(a);
+        EXPECT_EQ(calls, std::vector<uint32_t>{2}) << "a watch calls once";
+    }
+}
+
 TEST_F(NavAgentSystemTest, RemovingTheMeshTakesAgentsOffAndAddingItPutsThemBack) {
     NavAgentId id = agents_.Create(navtest::kWestInland);
     agents_.SetDestination(id, navtest::kWestFarCorner);
