@@ -54,7 +54,7 @@ PersonRecord& PeopleSystem::Add(Human& human) {
         slot = highWater_++;
         if (slot / kChunk >= chunks_.size()) {
             chunks_.push_back(std::make_unique<Chunk>());
-            // Room for an alarm per slot and one more trip's: sleeping allocates nothing.
+            // One alarm waits per slot (twice the room, for a loop that starts game time again).
             alarms_.reserve(chunks_.size() * kChunk * 2);
         }
         lives_.push_back(1);
@@ -67,7 +67,7 @@ PersonRecord& PeopleSystem::Add(Human& human) {
     chunk.transforms[slot % kChunk] = nullptr;
     chunk.agents[slot % kChunk] = nullptr;
     chunk.asleepSince[slot % kChunk] = 0;
-    chunk.alarmAt[slot % kChunk] = 0;
+    // alarmAt stays: an alarm of the slot may still wait, and rings for whoever sleeps there then.
     if (orderHoles_ && !stepping_) CompactOrder();
     chunk.orderIndex[slot % kChunk] = static_cast<uint32_t>(order_.size());
     order_.push_back(slot);
@@ -241,15 +241,21 @@ bool PeopleSystem::SleepMigrant(Chunk& chunk, uint32_t slot, size_t at, engine::
     const PersonRecord& rec = chunk.records[slot % kChunk];
     const float wakeAt = MigrantWakeAt(rec);
     if (!(now < wakeAt) || !navAgents.Watch(rec.agentId, Human::kMigrationArrival, slot)) return false;
-    if (chunk.alarmAt[slot % kChunk] != wakeAt) {
-        alarms_.push_back({wakeAt, slot});
-        std::push_heap(alarms_.begin(), alarms_.end(), std::greater<>{});
-        chunk.alarmAt[slot % kChunk] = wakeAt;
-    }
+    SetAlarm(chunk, slot, wakeAt);
     awake_[at] = 0;
     chunk.asleepSince[slot % kChunk] = passes_;
     ++sleepingMigrants_;
     return true;
+}
+
+void PeopleSystem::SetAlarm(Chunk& chunk, uint32_t slot, float wakeAt) {
+    // One alarm waits per slot: an earlier one rings first and sets this trip's then. (A later one can
+    // wait only when game time started again, with a new loop: then this one goes in beside it.)
+    float& waiting = chunk.alarmAt[slot % kChunk];
+    if (waiting != 0 && waiting <= wakeAt) return;
+    alarms_.push_back({wakeAt, slot});
+    std::push_heap(alarms_.begin(), alarms_.end(), std::greater<>{});
+    waiting = wakeAt;
 }
 
 void PeopleSystem::WakeMigrant(uint32_t slot) {
@@ -275,9 +281,16 @@ void PeopleSystem::RingAlarms(float now) {
         const Alarm alarm = alarms_.back();
         alarms_.pop_back();
         Chunk& chunk = *chunks_[alarm.slot / kChunk];
-        if (chunk.alarmAt[alarm.slot % kChunk] == alarm.at) chunk.alarmAt[alarm.slot % kChunk] = 0;
-        // An alarm of an earlier trip (or person) rings idle: the slot's own trip tells.
-        if (MigrantWakeAt(chunk.records[alarm.slot % kChunk]) <= now) WakeMigrant(alarm.slot);
+        if (chunk.alarmAt[alarm.slot % kChunk] != alarm.at) continue;  // an earlier one took its place
+        chunk.alarmAt[alarm.slot % kChunk] = 0;
+        const uint32_t s = alarm.slot % kChunk;
+        if (!chunk.asleepSince[s] || chunk.hot[s].state != PersonState::Migrating) continue;
+        // Set in an earlier trip (or by an earlier person of the slot), it sets the running trip's.
+        const float wakeAt = MigrantWakeAt(chunk.records[s]);
+        if (wakeAt <= now)
+            WakeMigrant(alarm.slot);
+        else
+            SetAlarm(chunk, alarm.slot, wakeAt);
     }
 }
 

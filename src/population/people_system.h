@@ -199,7 +199,7 @@ private:
         // The pass after which a mating person or a migrant with nothing to do sleeps (0: it does not), so
         // that its skipped ticks are counted when it wakes.
         std::array<uint32_t, kChunk> asleepSince{};
-        // The time of the latest alarm set for a sleeping migrant in the slot, so that one trip sets one.
+        // The time of the alarm waiting for a sleeping migrant in the slot (0: none), so that one waits.
         std::array<float, kChunk> alarmAt{};
     };
     /// When a sleeping migrant in `slot` wakes to make the timeout's exact test itself.
@@ -221,6 +221,7 @@ private:
     bool SleepMigrant(Chunk& chunk, uint32_t slot, size_t at, engine::NavAgentSystem& navAgents, float now);
     void WakeMigrant(uint32_t slot);
     void WakeMigrants();
+    void SetAlarm(Chunk& chunk, uint32_t slot, float wakeAt);
     void RingAlarms(float now);
     static void OnAgentWatch(void* self, uint32_t slot);
     void CheckSleepers(const engine::NavAgentSystem* navAgents, float now) const;

@@ -489,6 +489,24 @@ TEST_F(MigrationTest, AMigrantSleepsThroughItsTripYetCountsItsFramesAndWakesForW
         EXPECT_LE(took, 20.0f + kDt + 1e-3f);
         leave(h);
     }
+    {
+        SCOPED_TRACE("a quick trip, then one that times out");
+        Human* h = migrate(false);
+        while (h->state() == State::Migrating) Step();
+        // Back where it set out, held: the alarm of the first trip rings during the second.
+        h->agent()->Warp({5, 0, 97});
+        h->agent()->SetIsStopped(true);
+        for (int i = 0; i < 60 && h->state() != State::Migrating; ++i) Step();
+        ASSERT_EQ(h->state(), State::Migrating);
+        const float start = engine::Time::time();
+        Step();
+        EXPECT_EQ(people.SleepingMigrants(), 1u);
+        while (h->state() == State::Migrating && engine::Time::time() - start < 30) Step();
+        const float took = engine::Time::time() - start;
+        EXPECT_GT(took, 20.0f);
+        EXPECT_LE(took, 20.0f + kDt + 1e-3f);
+        leave(h);
+    }
     struct Case {
         const char* what;
         void (*end)(Human*);
