@@ -309,9 +309,12 @@ void PeopleSystem::CheckSleepers(const engine::NavAgentSystem* navAgents, float 
             sound = sound && r.partner.slot_ != PersonLink::kEmpty && Human::loadFactor > 2;
         } else {
             ++migrants;
-            // Its watch still set means no distance below the arrival was written since it fell asleep.
+            // Its watch still set means no distance below the arrival was written since it fell asleep;
+            // an alarm of its slot waits, to ring no later than its trip's.
+            const float waiting = chunk.alarmAt[slot % kChunk], wakeAt = MigrantWakeAt(rec);
             sound = sound && r.state == PersonState::Migrating && navAgents &&
-                    navAgents->WatchMark(rec.agentId) == Human::kMigrationArrival && now < MigrantWakeAt(rec);
+                    navAgents->WatchMark(rec.agentId) == Human::kMigrationArrival && now < wakeAt &&
+                    waiting != 0 && waiting <= wakeAt;
         }
         if (!sound) throw std::logic_error("PeopleSystem: a sleeping person changed without waking");
     }
