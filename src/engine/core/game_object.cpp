@@ -33,6 +33,7 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    scene_->SyncFindable(this);
     if (now) {
         ActivateComponents();
         for (size_t i = 0; i < transform_.children_.size(); ++i)

@@ -23,6 +23,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     GameObject* raw = owned.get();
     raw->sceneIndex_ = objects_.size();
     objects_.push_back(std::move(owned));
+    findable_.push_back(1);
     if (parent) raw->transform().SetParent(parent, false);
     return raw;
 }
@@ -33,6 +34,7 @@ void Scene::Destroy(GameObject* object) {
     CollectSubtree(object, subtree);
     for (GameObject* o : subtree) {
         o->destroyRequested_ = true;
+        SyncFindable(o);
         for (auto& c : o->components_)
             if (!c->destroyRequested_) {
                 c->destroyRequested_ = true;
@@ -79,6 +81,7 @@ void Scene::DestroyObjectNow(GameObject* object) {
         GameObject* o = ref.Get();
         if (!o) continue;
         o->activeInHierarchy_ = false;
+        SyncFindable(o);
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             if (c->enabledCalled_) {
@@ -142,9 +145,11 @@ void Scene::RemoveObjectStorage(GameObject* object) {
     size_t index = object->sceneIndex_;
     if (index != objects_.size() - 1) {
         std::swap(objects_[index], objects_.back());
+        findable_[index] = findable_.back();
         objects_[index]->sceneIndex_ = index;
     }
     objects_.pop_back();
+    findable_.pop_back();
 }
 
 void Scene::Clear() {
@@ -154,6 +159,7 @@ void Scene::Clear() {
         ProcessDestroys();
     }
     objects_.clear();
+    findable_.clear();
     updateList_.clear();
     lateList_.clear();
     fixedList_.clear();
@@ -163,19 +169,19 @@ void Scene::Clear() {
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
-    for (const auto& o : objects_)
-        if (!o->destroyRequested_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    for (size_t i = 0; i < objects_.size(); ++i)
+        if (findable_[i] && objects_[i]->tag_ == tag) return objects_[i].get();
     return nullptr;
 }
 
 void Scene::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
-    for (const auto& o : objects_)
-        if (!o->destroyRequested_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    for (size_t i = 0; i < objects_.size(); ++i)
+        if (findable_[i] && objects_[i]->tag_ == tag) out.push_back(objects_[i].get());
 }
 
 GameObject* Scene::Find(std::string_view name) const {
-    for (const auto& o : objects_)
-        if (!o->destroyRequested_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
+    for (size_t i = 0; i < objects_.size(); ++i)
+        if (findable_[i] && objects_[i]->name_ == name) return objects_[i].get();
     return nullptr;
 }
 

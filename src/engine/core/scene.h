@@ -54,6 +54,10 @@ private:
     void RemoveFromLists(Component* c);
     /// Called after a change of whether `c` runs (enabled, started, being destroyed).
     void SyncRunnable(const Component* c);
+    /// Called after a change of whether `o` is active in its hierarchy or being destroyed.
+    void SyncFindable(const GameObject* o) {
+        findable_[o->sceneIndex_] = o->activeInHierarchy_ && !o->destroyRequested_;
+    }
     void EnqueueStart(Component* c);
     void AddRoutineHost(GameObject* host);
     void DestroyObjectNow(GameObject* object);
@@ -62,6 +66,9 @@ private:
     void CompactLists();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    // Beside each object: whether a find that leaves out inactive objects sees it. Pools keep tens of
+    // thousands of objects inactive, and a find would otherwise visit each of them to read two flags.
+    std::vector<uint8_t> findable_;
     std::vector<Component*> updateList_, lateList_, fixedList_;
     // Beside each list: whether its component runs now. Most listed components belong to pooled objects
     // that sit inactive; the passes skip them by a byte each instead of a visit to each component.
@@ -76,19 +83,18 @@ private:
 
 template <class T>
 T* Scene::FindObjectOfType(bool includeInactive) const {
-    for (const auto& o : objects_) {
-        if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy_)) continue;
-        if (T* t = o->GetComponent<T>()) return t;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (!(includeInactive ? !objects_[i]->destroyRequested_ : findable_[i])) continue;
+        if (T* t = objects_[i]->GetComponent<T>()) return t;
     }
     return nullptr;
 }
 
 template <class T>
 void Scene::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
-    for (const auto& o : objects_) {
-        if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy_)) continue;
-        o->GetComponents<T>(out);
-    }
+    for (size_t i = 0; i < objects_.size(); ++i)
+        if (includeInactive ? !objects_[i]->destroyRequested_ : findable_[i])
+            objects_[i]->GetComponents<T>(out);
 }
 
 }  // namespace engine

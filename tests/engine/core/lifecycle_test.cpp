@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -281,6 +283,56 @@ TEST_F(LifecycleTest, LookupsByTypeTagChildrenAndParents) {
     EXPECT_EQ(loop.scene().FindObjectOfType<Recorder>(true), r);
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), r);
+}
+
+// The finds skip inactive objects by a flag the scene keeps beside each object; every change of activity,
+// destroy request and removal (which moves the last object into the hole) must keep it true.
+TEST_F(LifecycleTest, FindsSeeExactlyTheActiveObjectsThatAreNotBeingDestroyed) {
+    std::vector<Ref<GameObject>> made;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    auto live = [&made](uint32_t pick) -> GameObject* {
+        for (size_t i = 0; i < made.size(); ++i)
+            if (GameObject* o = made[(pick + i) % made.size()].Get()) return o;
+        return nullptr;
+    };
+    for (int step = 0; step < 600; ++step) {
+        const uint32_t op = made.empty() ? 0 : next(6);
+        GameObject* o = made.empty() ? nullptr : live(next(static_cast<uint32_t>(made.size())));
+        if (op <= 1 || !o) {
+            GameObject* parent = op == 1 && o && !o->destroyRequested() ? o : nullptr;
+            GameObject* created = GameObject::Create("o", parent ? &parent->transform() : nullptr);
+            created->AddComponent<Recorder>();
+            created->SetTag(next(2) ? "a" : "b");
+            made.emplace_back(created);
+        } else if (op == 2 || op == 3) {
+            o->SetActive(!o->activeSelf());
+        } else if (op == 4) {
+            loop.scene().Destroy(o);
+        } else {
+            loop.Step(0.02f);
+        }
+        std::vector<const GameObject*> expected, tagged;
+        for (const Ref<GameObject>& r : made)
+            if (GameObject* g = r.Get(); g && g->activeInHierarchy() && !g->destroyRequested()) {
+                expected.push_back(g);
+                if (g->tag() == "a") tagged.push_back(g);
+            }
+        std::vector<Recorder*> found;
+        loop.scene().FindObjectsOfType(found);
+        std::vector<const GameObject*> seen, seenTagged;
+        for (Recorder* r : found) seen.push_back(&r->gameObject());
+        std::vector<GameObject*> withTag;
+        loop.scene().FindGameObjectsWithTag("a", withTag);
+        seenTagged.assign(withTag.begin(), withTag.end());
+        for (auto* list : {&expected, &tagged, &seen, &seenTagged}) std::sort(list->begin(), list->end());
+        ASSERT_EQ(seen, expected) << "step " << step;
+        ASSERT_EQ(seenTagged, tagged) << "step " << step;
+        ASSERT_EQ(loop.scene().FindObjectOfType<Recorder>() != nullptr, !expected.empty()) << "step " << step;
+    }
 }
 
 TEST(TransformTest, WorldPlacementThroughParents) {
