@@ -225,13 +225,7 @@ int32_t PeopleSystem::TickOf(const PersonRecord& record) const {
 }
 
 void PeopleSystem::WakeSleepers() {
-    for (uint32_t slot = 0; slot < highWater_ && sleeping_; ++slot) {
-        Chunk& chunk = *chunks_[slot / kChunk];
-        if (!chunk.asleepSince[slot % kChunk] || chunk.hot[slot % kChunk].state != PersonState::Mating)
-            continue;
-        Rouse(chunk, slot);
-        awake_[chunk.orderIndex[slot % kChunk]] = 1;
-    }
+    for (uint32_t slot = 0; slot < highWater_ && sleeping_; ++slot) WakeIfAsleep(slot, PersonState::Mating);
 }
 
 bool PeopleSystem::SleepMigrant(Chunk& chunk, uint32_t slot, size_t at, engine::NavAgentSystem& navAgents,
@@ -258,21 +252,22 @@ void PeopleSystem::SetAlarm(Chunk& chunk, uint32_t slot, float wakeAt) {
     waiting = wakeAt;
 }
 
-void PeopleSystem::WakeMigrant(uint32_t slot) {
+void PeopleSystem::WakeIfAsleep(uint32_t slot, PersonState state) {
     if (slot >= highWater_) return;
     Chunk& chunk = *chunks_[slot / kChunk];
-    if (!chunk.asleepSince[slot % kChunk] || chunk.hot[slot % kChunk].state != PersonState::Migrating) return;
+    if (!chunk.asleepSince[slot % kChunk] || chunk.hot[slot % kChunk].state != state) return;
     Rouse(chunk, slot);
     awake_[chunk.orderIndex[slot % kChunk]] = 1;
 }
 
 void PeopleSystem::WakeMigrants() {
-    for (uint32_t slot = 0; slot < highWater_ && sleepingMigrants_; ++slot) WakeMigrant(slot);
+    for (uint32_t slot = 0; slot < highWater_ && sleepingMigrants_; ++slot)
+        WakeIfAsleep(slot, PersonState::Migrating);
 }
 
 void PeopleSystem::OnAgentWatch(void* self, uint32_t slot) {
     // A watch may outlive its trip (a stale tag): waking one who is not a sleeping migrant does nothing.
-    static_cast<PeopleSystem*>(self)->WakeMigrant(slot);
+    static_cast<PeopleSystem*>(self)->WakeIfAsleep(slot, PersonState::Migrating);
 }
 
 void PeopleSystem::RingAlarms(float now) {
@@ -281,14 +276,14 @@ void PeopleSystem::RingAlarms(float now) {
         const Alarm alarm = alarms_.back();
         alarms_.pop_back();
         Chunk& chunk = *chunks_[alarm.slot / kChunk];
-        if (chunk.alarmAt[alarm.slot % kChunk] != alarm.at) continue;  // an earlier one took its place
-        chunk.alarmAt[alarm.slot % kChunk] = 0;
         const uint32_t s = alarm.slot % kChunk;
+        if (chunk.alarmAt[s] != alarm.at) continue;  // an earlier one took its place
+        chunk.alarmAt[s] = 0;
         if (!chunk.asleepSince[s] || chunk.hot[s].state != PersonState::Migrating) continue;
         // Set in an earlier trip (or by an earlier person of the slot), it sets the running trip's.
         const float wakeAt = MigrantWakeAt(chunk.records[s]);
         if (wakeAt <= now)
-            WakeMigrant(alarm.slot);
+            WakeIfAsleep(alarm.slot, PersonState::Migrating);
         else
             SetAlarm(chunk, alarm.slot, wakeAt);
     }

@@ -219,7 +219,8 @@ private:
     /// Forgets that the slot sleeps, by the state it sleeps in.
     void CountAwake(Chunk& chunk, uint32_t slot);
     bool SleepMigrant(Chunk& chunk, uint32_t slot, size_t at, engine::NavAgentSystem& navAgents, float now);
-    void WakeMigrant(uint32_t slot);
+    /// Wakes the slot's person if it sleeps in `state` (a stale slot or another state: nothing).
+    void WakeIfAsleep(uint32_t slot, PersonState state);
     void WakeMigrants();
     void SetAlarm(Chunk& chunk, uint32_t slot, float wakeAt);
     void RingAlarms(float now);

@@ -467,6 +467,14 @@ TEST_F(MigrationTest, AMigrantSleepsThroughItsTripYetCountsItsFramesAndWakesForW
         Step();
         EXPECT_EQ(people.SleepingMigrants(), 0u);
     };
+    // Its trip, begun at `start`, ends on the first frame past the timeout, neither earlier nor later.
+    const auto timesOut = [&](Human* h, float start) {
+        while (h->state() == State::Migrating && engine::Time::time() - start < 30) Step();
+        const float took = engine::Time::time() - start;
+        EXPECT_GT(took, 20.0f);
+        EXPECT_LE(took, 20.0f + kDt + 1e-3f);
+        leave(h);
+    };
     {
         SCOPED_TRACE("it arrives");
         Human* h = migrate(false);
@@ -483,11 +491,7 @@ TEST_F(MigrationTest, AMigrantSleepsThroughItsTripYetCountsItsFramesAndWakesForW
         const float start = engine::Time::time() - 11 * kDt;
         while (engine::Time::time() - start < Human::kMigrationTimeout - 1) Step();
         EXPECT_EQ(people.SleepingMigrants(), 1u);
-        while (h->state() == State::Migrating && engine::Time::time() - start < 30) Step();
-        const float took = engine::Time::time() - start;
-        EXPECT_GT(took, 20.0f);
-        EXPECT_LE(took, 20.0f + kDt + 1e-3f);
-        leave(h);
+        timesOut(h, start);
     }
     {
         SCOPED_TRACE("a quick trip, then one that times out");
@@ -501,11 +505,7 @@ TEST_F(MigrationTest, AMigrantSleepsThroughItsTripYetCountsItsFramesAndWakesForW
         const float start = engine::Time::time();
         Step();
         EXPECT_EQ(people.SleepingMigrants(), 1u);
-        while (h->state() == State::Migrating && engine::Time::time() - start < 30) Step();
-        const float took = engine::Time::time() - start;
-        EXPECT_GT(took, 20.0f);
-        EXPECT_LE(took, 20.0f + kDt + 1e-3f);
-        leave(h);
+        timesOut(h, start);
     }
     struct Case {
         const char* what;

@@ -58,6 +58,10 @@ private:
     void SyncFindable(const GameObject* o) {
         findable_[o->sceneIndex_] = o->activeInHierarchy_ && !o->destroyRequested_;
     }
+    /// Whether a find sees the object at `i`: any not being destroyed, or only the findable ones.
+    bool Seen(size_t i, bool includeInactive) const {
+        return includeInactive ? !objects_[i]->destroyRequested_ : findable_[i] != 0;
+    }
     void EnqueueStart(Component* c);
     void AddRoutineHost(GameObject* host);
     void DestroyObjectNow(GameObject* object);
@@ -84,7 +88,7 @@ private:
 template <class T>
 T* Scene::FindObjectOfType(bool includeInactive) const {
     for (size_t i = 0; i < objects_.size(); ++i) {
-        if (!(includeInactive ? !objects_[i]->destroyRequested_ : findable_[i])) continue;
+        if (!Seen(i, includeInactive)) continue;
         if (T* t = objects_[i]->GetComponent<T>()) return t;
     }
     return nullptr;
@@ -93,8 +97,7 @@ T* Scene::FindObjectOfType(bool includeInactive) const {
 template <class T>
 void Scene::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
     for (size_t i = 0; i < objects_.size(); ++i)
-        if (includeInactive ? !objects_[i]->destroyRequested_ : findable_[i])
-            objects_[i]->GetComponents<T>(out);
+        if (Seen(i, includeInactive)) objects_[i]->GetComponents<T>(out);
 }
 
 }  // namespace engine
